@@ -1,0 +1,132 @@
+#include "common/log.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QMetaObject>
+#include <QStandardPaths>
+#include <QThread>
+
+#include <spdlog/sinks/rotating_file_sink.h>
+#include <spdlog/sinks/stdout_sinks.h>
+#include <spdlog/spdlog.h>
+
+#include <map>
+#include <memory>
+
+namespace {
+
+struct LogState {
+    std::map<int, Log::Subscriber> subscribers;
+    int nextId = 1;
+    std::shared_ptr<spdlog::logger> sinkLogger;
+    QString filePath;
+    bool console = false;
+};
+
+LogState& state() {
+    static LogState s;
+    return s;
+}
+
+bool onGuiThread() {
+    auto* app = QCoreApplication::instance();
+    return app == nullptr || QThread::currentThread() == app->thread();
+}
+
+void messageHandler(QtMsgType type, const QMessageLogContext&, const QString& text) {
+    // Printed lines of every kind become info messages; fatal ones still end the process as Qt
+    // intends, after they are logged.
+    Log::info(text);
+    if (type == QtFatalMsg)
+        std::abort();
+}
+
+constexpr std::size_t kMaxFileSize = 1024 * 1024;
+constexpr std::size_t kMaxFiles = 3;
+
+} // namespace
+
+QString Log::tag(LogLevel level) {
+    switch (level) {
+    case LogLevel::Error:
+        return QStringLiteral("E");
+    case LogLevel::Info:
+        return QStringLiteral("I");
+    case LogLevel::Verbose6:
+        return QStringLiteral("6");
+    }
+    return QStringLiteral("?");
+}
+
+QString Log::filePath() { return state().filePath; }
+
+void Log::openCaptureRegion(const LogCaptureOptions& options) {
+    auto& s = state();
+#ifdef NDEBUG
+    s.console = options.consoleInRelease;
+#else
+    s.console = true;
+#endif
+    std::vector<spdlog::sink_ptr> sinks;
+    if (s.console)
+        sinks.push_back(std::make_shared<spdlog::sinks::stderr_sink_mt>());
+    const QString dir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    if (!dir.isEmpty() && QDir().mkpath(dir + QStringLiteral("/logs"))) {
+        const QString file = dir + QStringLiteral("/logs/velmora.log");
+        try {
+            sinks.push_back(std::make_shared<spdlog::sinks::rotating_file_sink_mt>(
+                file.toStdString(), kMaxFileSize, kMaxFiles));
+            s.filePath = file;
+        } catch (const spdlog::spdlog_ex&) {
+            // An unwritable data folder leaves the program without a log file, nothing more.
+        }
+    }
+    s.sinkLogger = std::make_shared<spdlog::logger>("velmora", sinks.begin(), sinks.end());
+    s.sinkLogger->set_pattern("%Y-%m-%d %H:%M:%S.%e %v");
+    s.sinkLogger->set_level(spdlog::level::trace);
+    s.sinkLogger->flush_on(spdlog::level::trace);
+    if (options.capturePrintedLines)
+        qInstallMessageHandler(messageHandler);
+}
+
+void Log::log(LogMessage message) {
+    if (!onGuiThread()) {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [message] { Log::log(message); }, Qt::QueuedConnection);
+        return;
+    }
+    auto& s = state();
+    if (s.sinkLogger) {
+        QString line = tag(message.level) + QStringLiteral(" | ") + message.message;
+        if (message.stackTrace && !message.stackTrace->isEmpty())
+            line += u'\n' + *message.stackTrace;
+        s.sinkLogger->info(line.toStdString());
+    }
+    // A subscriber may unsubscribe itself while it is called: walk a copy.
+    const auto subscribers = s.subscribers;
+    for (const auto& [id, subscriber] : subscribers)
+        subscriber(message);
+}
+
+void Log::error(const QString& message, const std::optional<QString>& stackTrace) {
+    log({QDateTime::currentDateTime(), message, LogLevel::Error, stackTrace});
+}
+
+void Log::info(const QString& message) {
+    log({QDateTime::currentDateTime(), message, LogLevel::Info, std::nullopt});
+}
+
+void Log::v6(const QString& message) {
+    log({QDateTime::currentDateTime(), message, LogLevel::Verbose6, std::nullopt});
+}
+
+int Log::subscribe(Subscriber subscriber) {
+    auto& s = state();
+    const int id = s.nextId++;
+    s.subscribers.emplace(id, std::move(subscriber));
+    return id;
+}
+
+void Log::unsubscribe(int id) { state().subscribers.erase(id); }
+
+void print(const QString& line) { qDebug().noquote() << line; }

@@ -1,0 +1,2 @@
+velmora_add_test(test_async SOURCES common/test_async.cpp LABELS unit)
+velmora_add_test(test_log SOURCES common/test_log.cpp LABELS unit)
