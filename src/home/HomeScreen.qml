@@ -1,0 +1,5 @@
+import QtQuick
+
+// The Home tab.
+Item {
+}
