@@ -1,0 +1,3 @@
+target_sources(velmora_core PRIVATE
+    home/api.cpp home/api.h
+)
