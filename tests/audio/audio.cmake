@@ -1,0 +1,2 @@
+velmora_add_test(test_stream_server SOURCES audio/test_stream_server.cpp LABELS integration)
+target_link_libraries(test_stream_server PRIVATE velmora_streaming)
