@@ -1,0 +1,3 @@
+target_sources(velmora_core PRIVATE
+    common/state_container.cpp common/state_container.h
+)
