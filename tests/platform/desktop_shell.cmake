@@ -1,0 +1,1 @@
+velmora_add_test(test_settings_preference_store SOURCES platform/test_settings_preference_store.cpp LABELS unit)
