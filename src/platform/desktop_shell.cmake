@@ -1,5 +1,6 @@
 target_sources(velmora_core PRIVATE
     platform/preference_store.h
+    platform/platform_registration.cpp platform/platform_registration.h
     platform/qt_tray_service.cpp platform/qt_tray_service.h
     platform/qt_window_service.cpp platform/qt_window_service.h
     platform/settings_preference_store.cpp platform/settings_preference_store.h

@@ -1,1 +1,2 @@
 velmora_add_test(test_settings_preference_store SOURCES platform/test_settings_preference_store.cpp LABELS unit)
+velmora_add_test(test_platform_registration SOURCES platform/test_platform_registration.cpp LABELS unit)
