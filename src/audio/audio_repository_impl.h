@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+#include <QString>
+
+// The audio repository as the rest of the program sees it: loads the station's stream from an
+// address, starts it and pauses it. The home state machine is its only caller.
+class AudioRepositoryImpl {
+public:
+    virtual ~AudioRepositoryImpl() = default;
+
+    // The address last given to loadStream; throws Error when loadStream has not run yet.
+    virtual QString url() const = 0;
+    // Loads `url` into the player; never fails (a load that fails leaves the player unloaded).
+    virtual QCoro::Task<void> loadStream(QString url) = 0;
+    // Starts playback (reloading the stream first after a long pause).
+    virtual QCoro::Task<void> play() = 0;
+    // Pauses playback.
+    virtual QCoro::Task<void> pause() = 0;
+};

@@ -1,0 +1,92 @@
+#include "audio/audio_repository_windows.h"
+
+#include "audio/qt_audio_stream_player.h"
+#include "common/errors.h"
+#include "common/log.h"
+#include "common/spawn.h"
+
+AudioRepositoryWindows::AudioRepositoryWindows()
+    : AudioRepositoryWindows(std::make_unique<QtAudioStreamPlayer>()) {}
+
+AudioRepositoryWindows::AudioRepositoryWindows(std::unique_ptr<AudioStreamPlayer> player,
+                                               AudioRepositoryTimings timings)
+    : timings_(timings)
+    , api_(std::move(player)) {
+    pauseTimer_.setSingleShot(true); // its expiry does nothing: it only marks a long pause
+    unmuteTimer_.setSingleShot(true);
+    QObject::connect(&unmuteTimer_, &QTimer::timeout, &unmuteTimer_, [this] { _unmute(); });
+    // One subscription for the repository's whole life.
+    QObject::connect(api_.get(), &AudioStreamPlayer::stateChanged, api_.get(),
+                     [this](bool playing, AudioStreamPlayer::ProcessingState state) {
+                         _onPlayerState(playing, state);
+                     });
+}
+
+QString AudioRepositoryWindows::url() const {
+    if (!url_)
+        throw Error(QStringLiteral("No stream address yet: loadStream has not run"));
+    return *url_;
+}
+
+void AudioRepositoryWindows::_onPlayerState(bool, AudioStreamPlayer::ProcessingState state) {
+    unmuteTimer_.stop(); // every notification cancels a pending unmute, ready or not
+    print(toString(state));
+    if (state != AudioStreamPlayer::ProcessingState::ready)
+        return;
+    api_->setVolume(0.0);
+    print(QStringLiteral("setting volume"));
+    if (isPaused_) {
+        spawn(api_->pause());
+        print(QStringLiteral("true")); // the value of isPaused
+    } else {
+        unmuteTimer_.start(timings_.unmuteDelay);
+    }
+}
+
+void AudioRepositoryWindows::_unmute() {
+    api_->setVolume(1.0);
+    if (!api_->playing())
+        spawn(api_->play());
+}
+
+QCoro::Task<void> AudioRepositoryWindows::loadStream(QString url) {
+    url_ = url;
+    try {
+        const bool wasPlaying = api_->playing();
+        co_await api_->pause();
+        co_await api_->setUrl(url);
+        co_await api_->pause();
+        if (wasPlaying && !isPaused_) {
+            spawn(api_->play());
+            Log::info(QStringLiteral("PLAYING"));
+        }
+    } catch (...) {
+        // A load that fails ends the sequence quietly; the caller never sees it.
+    }
+    print(QStringLiteral("stream loaded"));
+}
+
+QCoro::Task<void> AudioRepositoryWindows::play() {
+    isPaused_ = false;
+    if (hasPauseTimer_ && !pauseTimer_.isActive()) {
+        // The last pause is older than the marker: load the stream afresh. The marker is left
+        // as it is, so every further play before the next pause reloads again.
+        pauseTimer_.stop();
+        const QString address = url(); // throws before the first loadStream
+        co_await loadStream(address);
+    }
+    if (isPaused_)
+        co_return; // a pause arrived during the reload: it wins
+    print(QStringLiteral("called play"));
+    co_await api_->play();
+}
+
+QCoro::Task<void> AudioRepositoryWindows::pause() {
+    isPaused_ = true;
+    pauseTimer_.stop();
+    pauseTimer_.start(timings_.pauseMarker);
+    hasPauseTimer_ = true;
+    co_await api_->pause();
+    print(QStringLiteral("called pause"));
+    co_await api_->pause();
+}

@@ -1,0 +1,178 @@
+#include "audio/qt_audio_stream_player.h"
+
+#include "common/await_signal.h"
+#include "common/errors.h"
+#include "common/log.h"
+
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QPointer>
+
+#ifdef Q_OS_LINUX
+#include <link.h>
+#endif
+
+namespace {
+bool loadIsSettled(QMediaPlayer::MediaStatus status) {
+    return status == QMediaPlayer::BufferingMedia || status == QMediaPlayer::LoadedMedia ||
+           status == QMediaPlayer::BufferedMedia || status == QMediaPlayer::InvalidMedia;
+}
+} // namespace
+
+QtAudioStreamPlayer::QtAudioStreamPlayer(std::chrono::milliseconds loadTimeout, QObject* parent)
+    : AudioStreamPlayer(parent)
+    , loadTimeout_(loadTimeout) {
+    player_.setAudioOutput(&output_);
+    output_.setVolume(1.0f);
+    connect(&player_, &QMediaPlayer::mediaStatusChanged, this,
+            [this](QMediaPlayer::MediaStatus status) {
+                notifyIfChanged();
+                if (loadIsSettled(status)) {
+                    if (status == QMediaPlayer::InvalidMedia && !loadFailure_)
+                        loadFailure_ = player_.errorString().isEmpty()
+                                           ? QStringLiteral("invalid media")
+                                           : player_.errorString();
+                    emit loadSettled();
+                }
+            });
+    connect(&player_, &QMediaPlayer::errorOccurred, this,
+            [this](QMediaPlayer::Error error, const QString& text) {
+                if (error == QMediaPlayer::NoError)
+                    return;
+                loadFailure_ =
+                    text.isEmpty() ? QStringLiteral("media error %1").arg(int(error)) : text;
+                emit loadSettled();
+            });
+    Log::info(QStringLiteral("Media backend: %1").arg(loadedMediaBackend()));
+}
+
+QtAudioStreamPlayer::~QtAudioStreamPlayer() {
+    // The player must let go of the output before the output goes.
+    player_.stop();
+    player_.setAudioOutput(nullptr);
+}
+
+AudioStreamPlayer::ProcessingState QtAudioStreamPlayer::stateOf(QMediaPlayer::MediaStatus status) {
+    switch (status) {
+    case QMediaPlayer::NoMedia:
+    case QMediaPlayer::InvalidMedia:
+        return ProcessingState::idle;
+    case QMediaPlayer::LoadingMedia:
+        return ProcessingState::loading;
+    case QMediaPlayer::StalledMedia:
+    case QMediaPlayer::BufferingMedia:
+        return ProcessingState::buffering;
+    case QMediaPlayer::LoadedMedia:
+    case QMediaPlayer::BufferedMedia:
+        return ProcessingState::ready;
+    case QMediaPlayer::EndOfMedia:
+        return ProcessingState::completed;
+    }
+    return ProcessingState::idle;
+}
+
+AudioStreamPlayer::ProcessingState QtAudioStreamPlayer::processingState() const {
+    return stateOf(player_.mediaStatus());
+}
+
+void QtAudioStreamPlayer::notifyIfChanged() {
+    const std::pair<bool, ProcessingState> now{playing_, processingState()};
+    if (now == notified_)
+        return;
+    notified_ = now;
+    // Posted, so that listeners never run inside the call that caused the change, and in order.
+    QMetaObject::invokeMethod(
+        this, [this, now] { emit stateChanged(now.first, now.second); }, Qt::QueuedConnection);
+}
+
+QCoro::Task<void> QtAudioStreamPlayer::setUrl(QString url) {
+    const QUrl address(url, QUrl::StrictMode);
+    if (!address.isValid() || address.scheme().isEmpty() || address.isRelative())
+        throw Error(QStringLiteral("Not a stream address: %1").arg(url));
+
+    const quint64 generation = ++loadGeneration_;
+    loadFailure_.reset();
+    // Qt ignores a source equal to the one it holds: clear it first to really reconnect.
+    player_.setSource(QUrl());
+    loadFailure_.reset();
+    player_.setSource(address);
+    notifyIfChanged();
+
+    QPointer<QtAudioStreamPlayer> self(this);
+    QElapsedTimer waited;
+    waited.start();
+    while (true) {
+        if (generation != loadGeneration_)
+            throw Error(QStringLiteral("Loading %1 was superseded by another address").arg(url));
+        if (loadFailure_)
+            throw Error(QStringLiteral("Can't load %1: %2").arg(url, *loadFailure_));
+        if (loadIsSettled(player_.mediaStatus()))
+            co_return;
+        const auto left = loadTimeout_ - std::chrono::milliseconds(waited.elapsed());
+        if (left.count() <= 0) {
+            player_.setSource(QUrl());
+            notifyIfChanged();
+            throw Error(QStringLiteral("Can't load %1: no answer within %2 ms")
+                            .arg(url)
+                            .arg(loadTimeout_.count()));
+        }
+        co_await awaitSignal(this, &QtAudioStreamPlayer::loadSettled, left);
+        if (!self)
+            throw Error(QStringLiteral("The player went away while loading %1").arg(url));
+    }
+}
+
+QCoro::Task<void> QtAudioStreamPlayer::play() {
+    const auto status = player_.mediaStatus();
+    if ((status == QMediaPlayer::EndOfMedia || status == QMediaPlayer::InvalidMedia) &&
+        !player_.source().isEmpty()) {
+        // A finished or failed source plays nothing: start it afresh.
+        const QUrl source = player_.source();
+        player_.setSource(QUrl());
+        player_.setSource(source);
+    }
+    playing_ = true;
+    player_.play();
+    notifyIfChanged();
+    co_return;
+}
+
+QCoro::Task<void> QtAudioStreamPlayer::pause() {
+    playing_ = false;
+    if (!player_.source().isEmpty())
+        player_.pause();
+    notifyIfChanged();
+    co_return;
+}
+
+void QtAudioStreamPlayer::setVolume(double volume) {
+    output_.setVolume(float(std::clamp(volume, 0.0, 1.0)));
+}
+
+double QtAudioStreamPlayer::volume() const {
+    return output_.volume();
+}
+
+QString QtAudioStreamPlayer::loadedMediaBackend() {
+#ifdef Q_OS_LINUX
+    // Qt loads its backend as a plugin from plugins/multimedia: name it by its file.
+    QStringList found;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* data) {
+            const QString path = QString::fromLocal8Bit(info->dlpi_name);
+            if (path.contains(QStringLiteral("/multimedia/")) &&
+                path.endsWith(QStringLiteral("mediaplugin.so"))) {
+                QString name = QFileInfo(path).fileName();
+                name.remove(0, 3).chop(int(qstrlen("mediaplugin.so"))); // lib...mediaplugin.so
+                static_cast<QStringList*>(data)->append(name);
+            }
+            return 0;
+        },
+        &found);
+    if (!found.isEmpty())
+        return found.join(QStringLiteral(", "));
+#endif
+    const QByteArray chosen = qgetenv("QT_MEDIA_BACKEND");
+    return chosen.isEmpty() ? QStringLiteral("the platform's default (not identified)")
+                            : QString::fromLocal8Bit(chosen);
+}

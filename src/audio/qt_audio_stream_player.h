@@ -1,0 +1,71 @@
+#pragma once
+
+#include "audio/audio_stream_player.h"
+
+#include <QAudioOutput>
+#include <QMediaPlayer>
+#include <QUrl>
+#include <chrono>
+#include <optional>
+#include <utility>
+
+// The real audio stream player: QMediaPlayer playing into a QAudioOutput on the default device.
+//
+// Processing state, from QMediaPlayer::MediaStatus:
+//   NoMedia                          -> idle
+//   InvalidMedia                     -> idle       (a failed load; setUrl fails)
+//   LoadingMedia                     -> loading
+//   StalledMedia, BufferingMedia     -> buffering  (sound may still be playing)
+//   LoadedMedia, BufferedMedia       -> ready
+//   EndOfMedia                       -> completed  (e.g. the server went away)
+// `playing` is the listener's wish (true from play() until pause()); a change of either value
+// is one `stateChanged`, posted to the event loop.
+//
+// How Qt 6.4 behaves on a live HTTP stream, and what this adapter does about it:
+// - setSource with the address it already holds does nothing, so setUrl clears the source first
+//   and then really reconnects.
+// - A live stream reaches Buffering after setSource and Loaded/Buffered only once it plays, so
+//   setUrl completes at buffering, loaded or buffered. The GStreamer backend reports a failure as
+//   errorOccurred plus InvalidMedia; either fails setUrl. A server that never answers fails
+//   only after ~15 s, so setUrl is also bounded by its own time-out.
+// - play() after InvalidMedia or EndOfMedia reports playing but plays nothing, so play() then
+//   sets the source afresh first.
+// The constructor logs which media backend Qt loaded.
+class QtAudioStreamPlayer : public AudioStreamPlayer {
+    Q_OBJECT
+public:
+    explicit QtAudioStreamPlayer(std::chrono::milliseconds loadTimeout = std::chrono::seconds(20),
+                                 QObject* parent = nullptr);
+    ~QtAudioStreamPlayer() override;
+
+    bool playing() const override { return playing_; }
+    ProcessingState processingState() const override;
+
+    QCoro::Task<void> setUrl(QString url) override;
+    QCoro::Task<void> play() override;
+    QCoro::Task<void> pause() override;
+    void setVolume(double volume) override;
+
+    double volume() const;
+    const QMediaPlayer& mediaPlayer() const { return player_; }
+
+    // The media backend Qt loaded into this process ("gstreamer", "ffmpeg", ...), or what is
+    // known about it where the loaded libraries can't be listed.
+    static QString loadedMediaBackend();
+
+signals:
+    // A load in progress has come to an end: loaded, or failed (see loadFailure()).
+    void loadSettled();
+
+private:
+    static ProcessingState stateOf(QMediaPlayer::MediaStatus status);
+    void notifyIfChanged();
+
+    QAudioOutput output_;
+    QMediaPlayer player_;
+    std::chrono::milliseconds loadTimeout_;
+    bool playing_ = false;
+    std::pair<bool, ProcessingState> notified_{false, ProcessingState::idle};
+    quint64 loadGeneration_ = 0;
+    std::optional<QString> loadFailure_;
+};

@@ -1,0 +1,290 @@
+#include "audio/audio_repository_windows.h"
+#include "common/errors.h"
+#include "fake_audio_stream_player.h"
+#include "support/test_env.h"
+#include "task_outcome.h"
+
+#include <QTest>
+
+using namespace std::chrono_literals;
+using State = AudioStreamPlayer::ProcessingState;
+
+namespace {
+constexpr auto kMarker = 400ms;
+constexpr auto kUnmute = 60ms;
+const QString kUrl = QStringLiteral("http://127.0.0.1:1/hi.mp3");
+
+// The repository's own lines among everything the log received, in order.
+QStringList repositoryLines(const LogRecorder& log) {
+    static const QStringList words = {"called play", "called pause", "stream loaded", "PLAYING"};
+    QStringList out;
+    for (const auto& line : log.lines(LogLevel::Info))
+        if (words.contains(line))
+            out << line;
+    return out;
+}
+
+struct Rig {
+    FakeAudioStreamPlayer* player = new FakeAudioStreamPlayer;
+    AudioRepositoryWindows repo{std::unique_ptr<AudioStreamPlayer>(player),
+                                AudioRepositoryTimings{kMarker, kUnmute}};
+};
+
+#define RUN(task)                                                                                  \
+    do {                                                                                           \
+        auto outcome_ = startTask(task);                                                           \
+        QTRY_VERIFY(outcome_->done);                                                               \
+        QVERIFY(!outcome_->failure);                                                               \
+    } while (false)
+} // namespace
+
+class TestAudioRepository : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() {
+        useTestStandardPaths();
+        Log::openCaptureRegion();
+    }
+
+    // A script of requests, each run to its end: "load", "play", "pause", "wait:F" (F times the
+    // pause marker).
+    void pauseMarkerDecidesWhetherPlayReloads_data() {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<int>("loads");
+        QTest::addColumn<QStringList>("lines");
+        const QString L = "stream loaded", P = "called play", S = "called pause";
+        QTest::newRow("first play") << "load play" << 1 << QStringList{L, P};
+        QTest::newRow("play within the marker resumes")
+            << "load play pause wait:0.25 play" << 1 << QStringList{L, P, S, P};
+        QTest::newRow("play after the marker reloads")
+            << "load play pause wait:2 play" << 2 << QStringList{L, P, S, L, P};
+        // The second reload finds the player playing and not paused: it restarts it.
+        QTest::newRow("every play after a long pause reloads")
+            << "load play pause wait:2 play play" << 3
+            << QStringList{L, P, S, L, P, "PLAYING", L, P};
+        QTest::newRow("each pause restarts the marker")
+            << "load play pause wait:0.6 pause wait:0.6 play" << 1 << QStringList{L, P, S, S, P};
+        QTest::newRow("restarted marker runs out")
+            << "load play pause wait:0.6 pause wait:2 play" << 2 << QStringList{L, P, S, S, L, P};
+        QTest::newRow("pause before any play, then play within the marker")
+            << "load pause wait:0.25 play" << 1 << QStringList{L, S, P};
+    }
+    void pauseMarkerDecidesWhetherPlayReloads() {
+        QFETCH(QString, script);
+        QFETCH(int, loads);
+        QFETCH(QStringList, lines);
+        LogRecorder log;
+        Rig rig;
+        for (const QString& step : script.split(' ')) {
+            if (step == "load")
+                RUN(rig.repo.loadStream(kUrl));
+            else if (step == "play")
+                RUN(rig.repo.play());
+            else if (step == "pause")
+                RUN(rig.repo.pause());
+            else
+                QTest::qWait(int(step.mid(5).toDouble() * kMarker.count()));
+        }
+        QCOMPARE(rig.player->count("setUrl " + kUrl), loads);
+        QCOMPARE(repositoryLines(log), lines);
+        QVERIFY(rig.player->playing());
+        // The first reload is pause, set source, pause, and the start comes after it.
+        if (loads > 1) {
+            const auto& calls = rig.player->calls;
+            const qsizetype reload =
+                calls.indexOf("setUrl " + kUrl, calls.indexOf("setUrl " + kUrl) + 1);
+            QCOMPARE(calls.mid(reload - 1, 4),
+                     (QStringList{"pause", "setUrl " + kUrl, "pause", "play"}));
+        }
+    }
+
+    void pauseDuringAReloadWins() {
+        LogRecorder log;
+        Rig rig;
+        RUN(rig.repo.loadStream(kUrl));
+        RUN(rig.repo.play());
+        RUN(rig.repo.pause());
+        QTest::qWait(int(2 * kMarker.count()));
+        rig.player->holdLoads = true;
+        log.clear();
+        auto play = startTask(rig.repo.play());
+        QTRY_COMPARE(rig.player->count("setUrl " + kUrl), 2);
+        RUN(rig.repo.pause());
+        rig.player->releaseLoads();
+        QTRY_VERIFY(play->done);
+        QVERIFY(!play->failure);
+        QCOMPARE(repositoryLines(log), (QStringList{"called pause", "stream loaded"}));
+        QCOMPARE(rig.player->calls.last(), QStringLiteral("pause"));
+        QVERIFY(!rig.player->playing());
+        // Nothing starts it later either.
+        QTest::qWait(int(3 * kUnmute.count()));
+        QCOMPARE(rig.player->count("play"), 1);
+    }
+
+    void loadStreamRestartsOnlyWhatWasPlaying_data() {
+        QTest::addColumn<bool>("playingBefore");
+        QTest::addColumn<bool>("pauseDuringLoad");
+        QTest::addColumn<bool>("restarted");
+        QTest::newRow("playing") << true << false << true;
+        QTest::newRow("not playing") << false << false << false;
+        QTest::newRow("paused while loading") << true << true << false;
+    }
+    void loadStreamRestartsOnlyWhatWasPlaying() {
+        QFETCH(bool, playingBefore);
+        QFETCH(bool, pauseDuringLoad);
+        QFETCH(bool, restarted);
+        LogRecorder log;
+        Rig rig;
+        RUN(rig.repo.loadStream(kUrl));
+        if (playingBefore)
+            RUN(rig.repo.play());
+        const QString other = QStringLiteral("http://127.0.0.1:1/low.mp3");
+        rig.player->holdLoads = pauseDuringLoad;
+        const int callsBefore = int(rig.player->calls.size());
+        auto load = startTask(rig.repo.loadStream(other));
+        if (pauseDuringLoad) {
+            QTRY_COMPARE(rig.player->count("setUrl " + other), 1);
+            RUN(rig.repo.pause());
+            rig.player->releaseLoads();
+        }
+        QTRY_VERIFY(load->done);
+        QVERIFY(!load->failure);
+        QCOMPARE(rig.repo.url(), other);
+        const QStringList during = rig.player->calls.mid(callsBefore);
+        QCOMPARE(during.mid(0, 2), (QStringList{"pause", "setUrl " + other}));
+        QCOMPARE(rig.player->playing(), restarted);
+        QCOMPARE(log.count(LogLevel::Info, "PLAYING"), restarted ? 1 : 0);
+        QCOMPARE(rig.player->count("play"), (playingBefore ? 1 : 0) + (restarted ? 1 : 0));
+        const QStringList lines = repositoryLines(log);
+        QCOMPARE(lines.last(), QStringLiteral("stream loaded"));
+        if (restarted)
+            QCOMPARE(lines.mid(lines.size() - 2), (QStringList{"PLAYING", "stream loaded"}));
+    }
+
+    void aFailingLoadIsSwallowedAndTriedAgainByPlay() {
+        LogRecorder log;
+        Rig rig;
+        const QString bad = QStringLiteral("http://127.0.0.1:1/missing.mp3");
+        rig.player->failingUrls << bad;
+        RUN(rig.repo.loadStream(bad));
+        QCOMPARE(rig.repo.url(), bad);
+        QCOMPARE(repositoryLines(log), QStringList{"stream loaded"});
+        // The sequence ended at the failure: no second pause after the source.
+        QCOMPARE(rig.player->calls, (QStringList{"pause", "setUrl " + bad}));
+
+        RUN(rig.repo.play());
+        RUN(rig.repo.pause());
+        QTest::qWait(int(2 * kMarker.count()));
+        RUN(rig.repo.play()); // the reload fails again; play still starts the player
+        QCOMPARE(rig.player->count("setUrl " + bad), 2);
+        QCOMPARE(rig.player->calls.last(), QStringLiteral("play"));
+        QVERIFY(rig.player->playing());
+    }
+
+    void readyWhilePausedMutesAndPausesAgain() {
+        LogRecorder log;
+        Rig rig;
+        RUN(rig.repo.loadStream(kUrl)); // never played: the repository is paused
+        const int pauses = rig.player->count("pause");
+        log.clear();
+        rig.player->report(State::ready);
+        QTRY_COMPARE(rig.player->count("pause"), pauses + 1);
+        QCOMPARE(rig.player->volume, 0.0);
+        const QStringList lines = log.lines(LogLevel::Info);
+        QCOMPARE(lines.mid(lines.indexOf("ready")),
+                 (QStringList{"ready", "setting volume", "true"}));
+        QTest::qWait(int(4 * kUnmute.count()));
+        QCOMPARE(rig.player->volume, 0.0); // stays silent
+        QCOMPARE(rig.player->count("play"), 0);
+    }
+
+    void readyUnmutesAfterTheDelayAndStartsAStoppedPlayer_data() {
+        QTest::addColumn<bool>("stillPlaying");
+        QTest::newRow("playing") << true;
+        QTest::newRow("stopped on its own") << false;
+    }
+    void readyUnmutesAfterTheDelayAndStartsAStoppedPlayer() {
+        QFETCH(bool, stillPlaying);
+        Rig rig;
+        RUN(rig.repo.loadStream(kUrl));
+        RUN(rig.repo.play());
+        QTest::qWait(int(3 * kUnmute.count())); // notifications of the play have settled
+        if (!stillPlaying)
+            rig.player->forcePlaying(false);
+        const qsizetype before = rig.player->calls.size();
+        rig.player->report(State::ready);
+        // Muted at once, unmuted after the delay; a stopped player is started, and its start
+        // (a ready report of its own) mutes once more for the delay.
+        const QStringList expected =
+            stillPlaying ? QStringList{"volume 0", "volume 1"}
+                         : QStringList{"volume 0", "volume 1", "play", "volume 0", "volume 1"};
+        QTRY_COMPARE(rig.player->calls.mid(before), expected);
+        QTest::qWait(int(3 * kUnmute.count()));
+        QCOMPARE(rig.player->calls.mid(before), expected);
+        QVERIFY(rig.player->playing());
+    }
+
+    void anyNotificationWithinTheDelayKeepsItMuted_data() {
+        QTest::addColumn<int>("next");
+        QTest::newRow("buffering") << int(State::buffering);
+        QTest::newRow("loading") << int(State::loading);
+        QTest::newRow("completed") << int(State::completed);
+        QTest::newRow("idle") << int(State::idle);
+    }
+    void anyNotificationWithinTheDelayKeepsItMuted() {
+        QFETCH(int, next);
+        Rig rig;
+        RUN(rig.repo.loadStream(kUrl));
+        RUN(rig.repo.play());
+        QTest::qWait(int(3 * kUnmute.count()));
+        rig.player->report(State::ready);
+        rig.player->report(State(next)); // delivered right after the ready one
+        QTRY_COMPARE(rig.player->volume, 0.0);
+        QTest::qWait(int(4 * kUnmute.count()));
+        QCOMPARE(rig.player->volume, 0.0);
+        QCOMPARE(rig.player->count("volume 1"), 0);
+        // A later ready report followed by quiet brings the sound back.
+        rig.player->report(State::ready);
+        QTRY_COMPARE(rig.player->volume, 1.0);
+    }
+
+    void firstPlayWithTheMarkerRunOutFailsBeforeAnyLoad() {
+        Rig rig;
+        QVERIFY_THROWS_EXCEPTION(Error, rig.repo.url());
+        RUN(rig.repo.play()); // no marker yet: starts at once, nothing to reload
+        RUN(rig.repo.pause());
+        QTest::qWait(int(2 * kMarker.count()));
+        auto play = startTask(rig.repo.play());
+        QTRY_VERIFY(play->done);
+        QVERIFY(play->failure);
+        QVERIFY_THROWS_EXCEPTION(Error, std::rethrow_exception(play->failure));
+        QCOMPARE(rig.player->count("play"), 1);
+        QCOMPARE(rig.player->countStartingWith("setUrl"), 0);
+        QVERIFY(!rig.player->playing());
+    }
+
+    void aFailingPauseReachesTheCallerButThePauseStands() {
+        LogRecorder log;
+        Rig rig;
+        RUN(rig.repo.loadStream(kUrl));
+        RUN(rig.repo.play());
+        rig.player->failPause = true;
+        auto pause = startTask(rig.repo.pause());
+        QTRY_VERIFY(pause->done);
+        QVERIFY(pause->failure);
+        QCOMPARE(log.count(LogLevel::Info, "called pause"), 0);
+        // isPaused is set: a ready report now asks for a pause again instead of unmuting.
+        rig.player->failPause = false;
+        const int pauses = rig.player->count("pause");
+        rig.player->report(State::ready);
+        // That pause changes the playing flag, a second ready report, a second pause.
+        QTRY_COMPARE(rig.player->count("pause"), pauses + 2);
+        QTest::qWait(int(3 * kUnmute.count()));
+        QCOMPARE(rig.player->volume, 0.0);
+        QCOMPARE(rig.player->count("volume 1"), 0);
+        QCOMPARE(rig.player->count("pause"), pauses + 2);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestAudioRepository)
+#include "test_audio_repository.moc"
