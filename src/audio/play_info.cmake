@@ -1,0 +1,3 @@
+target_sources(velmora_core PRIVATE
+    audio/play_info.cpp audio/play_info.h
+)
