@@ -4,6 +4,8 @@
 #include <QPointer>
 #include <QTcpSocket>
 #include <QTimer>
+#include <algorithm>
+#include <memory>
 
 HttpTestServer::HttpTestServer(QObject* parent)
     : QObject(parent) {
@@ -17,15 +19,21 @@ bool HttpTestServer::listen(quint16 port) {
     return true;
 }
 
-void HttpTestServer::stop() { server_.close(); }
+void HttpTestServer::stop() {
+    server_.close();
+}
 
-QString HttpTestServer::baseUrl() const { return QStringLiteral("http://127.0.0.1:%1").arg(port_); }
+QString HttpTestServer::baseUrl() const {
+    return QStringLiteral("http://127.0.0.1:%1").arg(port_);
+}
 
 void HttpTestServer::setAnswer(const QByteArray& target, const HttpAnswer& answer) {
     answers_.insert(target, answer);
 }
 
-void HttpTestServer::setFallback(const HttpAnswer& answer) { fallback_ = answer; }
+void HttpTestServer::setFallback(const HttpAnswer& answer) {
+    fallback_ = answer;
+}
 
 QList<QByteArray> HttpTestServer::requestedTargets() const {
     QList<QByteArray> targets;
@@ -70,16 +78,31 @@ void HttpTestServer::onReadyRead(QTcpSocket* socket) {
         return;
     }
     QPointer<QTcpSocket> guard(socket);
-    auto send = [guard, answer] {
+    QByteArray head = "HTTP/1.1 " + QByteArray::number(answer.status) + " Scripted\r\n";
+    if (!answer.contentType.isEmpty())
+        head += "Content-Type: " + answer.contentType + "\r\n";
+    for (const auto& [name, value] : answer.headers)
+        head += name + ": " + value + "\r\n";
+    head += "Content-Length: " + QByteArray::number(answer.body.size()) + "\r\n";
+    head += "Connection: close\r\n\r\n";
+    if (answer.mode == HttpAnswer::Mode::Trickle) {
+        socket->write(head);
+        auto* timer = new QTimer(socket);
+        auto sent = std::make_shared<qsizetype>(0);
+        connect(timer, &QTimer::timeout, socket, [socket, timer, sent, answer] {
+            if (*sent >= answer.body.size()) {
+                timer->stop();
+                socket->disconnectFromHost();
+                return;
+            }
+            socket->write(answer.body.mid((*sent)++, 1));
+        });
+        timer->start(std::max(answer.delayMs, 1));
+        return;
+    }
+    auto send = [guard, head, answer] {
         if (!guard)
             return;
-        QByteArray head = "HTTP/1.1 " + QByteArray::number(answer.status) + " Scripted\r\n";
-        if (!answer.contentType.isEmpty())
-            head += "Content-Type: " + answer.contentType + "\r\n";
-        for (const auto& [name, value] : answer.headers)
-            head += name + ": " + value + "\r\n";
-        head += "Content-Length: " + QByteArray::number(answer.body.size()) + "\r\n";
-        head += "Connection: close\r\n\r\n";
         guard->write(head + answer.body);
         guard->disconnectFromHost();
     };

@@ -10,9 +10,10 @@
 // A real HTTP server on 127.0.0.1 with scripted answers, for tests that talk HTTP.
 struct HttpAnswer {
     enum class Mode {
-        Answer, // send status, headers and body (after `delayMs`)
-        Hang,   // accept the request and never answer
-        Close,  // close the connection without a word
+        Answer,  // send status, headers and body (after `delayMs`)
+        Hang,    // accept the request and never answer
+        Close,   // close the connection without a word
+        Trickle, // send status and headers at once, then the body one byte every `delayMs`
     };
     int status = 200;
     QByteArray contentType = "application/json";
@@ -33,6 +34,17 @@ struct HttpAnswer {
         return make(200, type, body);
     }
     static HttpAnswer error(int status) { return make(status, "text/html", "<html>error</html>"); }
+    static HttpAnswer trickle(const QByteArray& body, int intervalMs) {
+        HttpAnswer a = json(body);
+        a.mode = Mode::Trickle;
+        a.delayMs = intervalMs;
+        return a;
+    }
+    static HttpAnswer close() {
+        HttpAnswer a;
+        a.mode = Mode::Close;
+        return a;
+    }
     static HttpAnswer hang() {
         HttpAnswer a;
         a.mode = Mode::Hang;
@@ -42,7 +54,7 @@ struct HttpAnswer {
 
 struct HttpRequestRecord {
     QByteArray method;
-    QByteArray target; // as sent: path and query
+    QByteArray target;                     // as sent: path and query
     QHash<QByteArray, QByteArray> headers; // lower-case names
 };
 
