@@ -1,0 +1,429 @@
+#include "station_server.h"
+
+#include <QDateTime>
+#include <QTcpSocket>
+#include <QTextStream>
+#include <QUrlQuery>
+#include <algorithm>
+
+namespace station {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+constexpr qsizetype kMaxHead = 64 * 1024;
+constexpr qint64 kMaxQueued = 256 * 1024; // a slow listener gets no more than this ahead
+constexpr int kPaceMs = 50;
+
+QByteArray reason(int status) {
+    switch (status) {
+    case 200:
+        return "OK";
+    case 400:
+        return "Bad Request";
+    case 404:
+        return "Not Found";
+    case 405:
+        return "Method Not Allowed";
+    case 500:
+        return "Internal Server Error";
+    default:
+        return "Status";
+    }
+}
+
+QByteArray jsonBytes(const Json& json) {
+    const std::string text = json.dump();
+    return QByteArray(text.data(), qsizetype(text.size()));
+}
+
+QByteArray errorPage(int status) {
+    return "<!DOCTYPE html><html><head><title>" + QByteArray::number(status) + " " +
+           reason(status) + "</title></head><body><h1>" + reason(status) + "</h1></body></html>\n";
+}
+
+} // namespace
+
+QString faultName(Fault fault) {
+    switch (fault) {
+    case Fault::None:
+        return QStringLiteral("none");
+    case Fault::Down:
+        return QStringLiteral("down");
+    case Fault::NotFound:
+        return QStringLiteral("404");
+    case Fault::ServerError:
+        return QStringLiteral("500");
+    case Fault::Html:
+        return QStringLiteral("html");
+    case Fault::Hang:
+        return QStringLiteral("hang");
+    }
+    return {};
+}
+
+bool parseFault(const QString& name, Fault* fault) {
+    for (Fault f : {Fault::None, Fault::Down, Fault::NotFound, Fault::ServerError, Fault::Html,
+                    Fault::Hang}) {
+        if (faultName(f) == name) {
+            *fault = f;
+            return true;
+        }
+    }
+    return false;
+}
+
+StationServer::StationServer(StationOptions options, Mp3Loop hi, Mp3Loop low, QObject* parent)
+    : QObject(parent)
+    , options_(std::move(options))
+    , hi_(std::move(hi))
+    , low_(std::move(low))
+    , fault_(options_.fault)
+    , faultPath_(options_.faultPath)
+    , title_(int(QDateTime::currentSecsSinceEpoch() / 20)) {
+    clock_.start();
+    connect(&main_, &QTcpServer::newConnection, this, &StationServer::acceptMain);
+    connect(&control_, &QTcpServer::newConnection, this, &StationServer::acceptControl);
+    titleTimer_.setInterval(options_.titlePeriodMs);
+    connect(&titleTimer_, &QTimer::timeout, this, [this] { title_.next(QTime::currentTime()); });
+    paceTimer_.setInterval(kPaceMs);
+    paceTimer_.setTimerType(Qt::PreciseTimer);
+    connect(&paceTimer_, &QTimer::timeout, this, &StationServer::pace);
+}
+
+StationServer::~StationServer() {
+    closeAll();
+}
+
+bool StationServer::start(QString* error) {
+    if (!options_.logFile.isEmpty()) {
+        logFile_.setFileName(options_.logFile);
+        if (!logFile_.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text)) {
+            *error = QStringLiteral("can't open the request log %1: %2")
+                         .arg(options_.logFile, logFile_.errorString());
+            return false;
+        }
+    }
+    // The main port is opened even when the station starts "down", to learn a free port when
+    // asked for port 0; it is closed again below.
+    if (!openMain(error))
+        return false;
+    if (!control_.listen(QHostAddress::LocalHost, options_.controlPort)) {
+        *error = QStringLiteral("can't listen on 127.0.0.1:%1 for control: %2")
+                     .arg(options_.controlPort)
+                     .arg(control_.errorString());
+        return false;
+    }
+    if (fault_ == Fault::Down)
+        main_.close();
+    titleTimer_.start();
+    paceTimer_.start();
+    return true;
+}
+
+bool StationServer::openMain(QString* error) {
+    const quint16 wanted = port_ != 0 ? port_ : options_.port;
+    if (!main_.listen(options_.host, wanted)) {
+        if (error)
+            *error = QStringLiteral("can't listen on %1:%2: %3")
+                         .arg(options_.host.toString())
+                         .arg(wanted)
+                         .arg(main_.errorString());
+        return false;
+    }
+    port_ = main_.serverPort();
+    return true;
+}
+
+QString StationServer::baseUrl() const {
+    if (!options_.publicUrl.isEmpty())
+        return options_.publicUrl;
+    QString host = options_.host.toString();
+    if (options_.host.protocol() == QAbstractSocket::IPv6Protocol)
+        host = QLatin1Char('[') + host + QLatin1Char(']');
+    return QStringLiteral("http://%1:%2").arg(host).arg(port_);
+}
+
+void StationServer::setFault(Fault fault, const QString& path) {
+    const bool wasDown = fault_ == Fault::Down;
+    fault_ = fault;
+    faultPath_ = path;
+    if (fault == Fault::Down && !wasDown) {
+        main_.close();
+        closeAll();
+    } else if (fault != Fault::Down && wasDown) {
+        QString error;
+        if (!openMain(&error))
+            QTextStream(stderr) << "velmora-station: " << error << Qt::endl;
+    }
+}
+
+void StationServer::nextTitle() {
+    title_.next(QTime::currentTime());
+    titleTimer_.start(); // the new title gets its full time on air
+}
+
+void StationServer::setTitle(const QString& title) {
+    title_.set(title, QTime::currentTime());
+    titleTimer_.start();
+}
+
+void StationServer::dropStreams() {
+    const QList<Listener> listeners = listeners_;
+    for (const Listener& listener : listeners) {
+        if (listener.socket)
+            listener.socket->abort();
+    }
+}
+
+void StationServer::closeAll() {
+    const QList<QTcpSocket*> open = connections_.values();
+    for (QTcpSocket* socket : open)
+        socket->abort();
+}
+
+void StationServer::acceptMain() {
+    while (QTcpSocket* socket = main_.nextPendingConnection()) {
+        connections_.insert(socket);
+        connect(socket, &QTcpSocket::readyRead, this, [this, socket] { handleMain(socket); });
+        connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
+            // The listener list is cleaned up by the next pace; it may be in use right now.
+            connections_.remove(socket);
+            socket->deleteLater();
+        });
+    }
+}
+
+void StationServer::acceptControl() {
+    while (QTcpSocket* socket = control_.nextPendingConnection()) {
+        connect(socket, &QTcpSocket::readyRead, this, [this, socket] { handleControl(socket); });
+        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+    }
+}
+
+bool StationServer::readRequest(QTcpSocket* socket, Request* request) {
+    QByteArray buffer = socket->property("head").toByteArray() + socket->readAll();
+    const qsizetype end = buffer.indexOf("\r\n\r\n");
+    if (end < 0) {
+        if (buffer.size() > kMaxHead)
+            socket->abort();
+        else
+            socket->setProperty("head", buffer);
+        return false;
+    }
+    socket->setProperty("head", QByteArray());
+    socket->setProperty("answered", true); // one request per connection; later bytes are ignored
+    const QList<QByteArray> line = buffer.left(buffer.indexOf("\r\n")).split(' ');
+    request->method = line.value(0);
+    request->target = line.value(1);
+    const qsizetype mark = request->target.indexOf('?');
+    request->path = mark < 0 ? request->target : request->target.left(mark);
+    request->query = mark < 0 ? QByteArray() : request->target.mid(mark + 1);
+    return true;
+}
+
+void StationServer::handleMain(QTcpSocket* socket) {
+    if (socket->property("answered").toBool()) {
+        socket->readAll();
+        return;
+    }
+    Request request;
+    if (!readRequest(socket, &request))
+        return;
+
+    const QString path = QString::fromUtf8(request.path);
+    const bool hit = faultPath_.isEmpty() || path.startsWith(faultPath_);
+    if (hit && fault_ == Fault::Hang) {
+        log(request, 0, false);
+        return;
+    }
+    if (hit && fault_ == Fault::NotFound) {
+        answer(socket, request, 404, "text/html; charset=utf-8", errorPage(404));
+        return;
+    }
+    if (hit && fault_ == Fault::ServerError) {
+        answer(socket, request, 500, "text/html; charset=utf-8", errorPage(500));
+        return;
+    }
+    if (request.method != "GET" && request.method != "HEAD") {
+        answer(socket, request, 405, "text/html; charset=utf-8", errorPage(405));
+        return;
+    }
+
+    const QDateTime now = QDateTime::currentDateTime();
+    if (path == QLatin1String(kConfigPath)) {
+        const QByteArray type =
+            hit && fault_ == Fault::Html ? "text/html; charset=utf-8" : "application/json";
+        answer(socket, request, 200, type, configDocument(baseUrl(), now.date()));
+    } else if (path == QLatin1String(kTitlePath)) {
+        answer(socket, request, 200, "application/json", titleDocument(title_));
+    } else if (path == QLatin1String(kProgrammePath)) {
+        answer(socket, request, 200, "application/json", programmeDocument(now.date()));
+    } else if (path == QLatin1String(kStreamHiPath)) {
+        startStream(socket, request, &hi_);
+    } else if (path == QLatin1String(kStreamLowPath)) {
+        startStream(socket, request, &low_);
+    } else if (path.startsWith(QLatin1String(kSchedulePath))) {
+        const QString file = path.mid(qsizetype(qstrlen(kSchedulePath)));
+        for (const QDate& day : scheduleDays(now.date())) {
+            if (dayFileName(day) == file) {
+                answer(socket, request, 200, "text/plain; charset=utf-8", daySchedule(day, now));
+                return;
+            }
+        }
+        answer(socket, request, 404, "text/html; charset=utf-8", errorPage(404));
+    } else {
+        answer(socket, request, 404, "text/html; charset=utf-8", errorPage(404));
+    }
+}
+
+void StationServer::answer(QTcpSocket* socket, const Request& request, int status,
+                           const QByteArray& type, const QByteArray& body) {
+    QByteArray head = "HTTP/1.1 " + QByteArray::number(status) + " " + reason(status) + "\r\n";
+    head += "Server: velmora-station\r\n";
+    head += "Content-Type: " + type + "\r\n";
+    head += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
+    head += "Cache-Control: no-cache\r\n";
+    head += "Connection: close\r\n\r\n";
+    socket->write(head);
+    if (request.method != "HEAD")
+        socket->write(body);
+    socket->disconnectFromHost(); // after the queued bytes are written
+    log(request, status, false);
+}
+
+void StationServer::startStream(QTcpSocket* socket, const Request& request, const Mp3Loop* loop) {
+    QByteArray head = "HTTP/1.1 200 OK\r\n";
+    head += "Server: velmora-station\r\n";
+    head += "Content-Type: audio/mpeg\r\n";
+    head += "Cache-Control: no-cache, no-store\r\n";
+    head += "icy-br: " + QByteArray::number(loop->bitrate / 1000) + "\r\n";
+    head += "icy-name: Velmora\r\n";
+    head += "Connection: close\r\n\r\n";
+    socket->write(head);
+    log(request, 200, false);
+    if (request.method == "HEAD") {
+        socket->disconnectFromHost();
+        return;
+    }
+    // Like a radio server, a new listener first gets a burst, then the live pace.
+    listeners_.append({socket, loop, clock_.elapsed(), 0});
+    pace();
+}
+
+void StationServer::pace() {
+    listeners_.removeIf([](const Listener& l) {
+        return !l.socket || l.socket->state() != QAbstractSocket::ConnectedState;
+    });
+    const qint64 now = clock_.elapsed();
+    for (Listener& listener : listeners_) {
+        const Mp3Loop& loop = *listener.loop;
+        if (loop.data.isEmpty())
+            continue;
+        const double rate = loop.bytesPerSecond();
+        const qint64 due = qint64(rate * (options_.burstMs + now - listener.startedMs) / 1000.0);
+        qint64 owed = due - listener.sent;
+        while (owed > 0 && listener.socket->bytesToWrite() < kMaxQueued) {
+            const qint64 offset = listener.sent % loop.data.size();
+            const qint64 chunk = std::min(owed, qint64(loop.data.size()) - offset);
+            const qint64 written = listener.socket->write(loop.data.constData() + offset, chunk);
+            if (written <= 0)
+                break;
+            listener.sent += written;
+            owed -= written;
+        }
+    }
+}
+
+void StationServer::log(const Request& request, int status, bool control) {
+    if (control)
+        return;
+    Json entry;
+    entry["ms"] = clock_.elapsed();
+    entry["time"] = QDateTime::currentDateTime()
+                        .toString(QStringLiteral("yyyy-MM-ddThh:mm:ss.zzz"))
+                        .toStdString();
+    entry["method"] = request.method.toStdString();
+    entry["target"] = request.target.toStdString();
+    entry["status"] = status;
+    if (logFile_.isOpen()) {
+        logFile_.write(jsonBytes(entry) + '\n');
+        logFile_.flush();
+    }
+    log_.push_back(std::move(entry));
+}
+
+void StationServer::handleControl(QTcpSocket* socket) {
+    if (socket->property("answered").toBool()) {
+        socket->readAll();
+        return;
+    }
+    Request request;
+    if (!readRequest(socket, &request))
+        return;
+    const QUrlQuery query(QString::fromUtf8(request.query));
+    const QString path = QString::fromUtf8(request.path);
+    const bool post = request.method == "POST";
+    const auto reply = [&](int status, const Json& body) {
+        QByteArray head = "HTTP/1.1 " + QByteArray::number(status) + " " + reason(status) + "\r\n";
+        const QByteArray bytes = jsonBytes(body) + '\n';
+        head += "Content-Type: application/json\r\nContent-Length: " +
+                QByteArray::number(bytes.size()) + "\r\nConnection: close\r\n\r\n";
+        socket->write(head + bytes);
+        socket->disconnectFromHost();
+    };
+    const auto state = [&] {
+        Json s;
+        s["fault"] = faultName(fault_).toStdString();
+        s["fault_path"] = faultPath_.toStdString();
+        s["title"] = title_.current().toStdString();
+        s["listeners"] = std::count_if(listeners_.begin(), listeners_.end(), [](const Listener& l) {
+            return l.socket && l.socket->state() == QAbstractSocket::ConnectedState;
+        });
+        s["port"] = port_;
+        s["base_url"] = baseUrl().toStdString();
+        return s;
+    };
+
+    if (path == QLatin1String("/control/state") && !post) {
+        reply(200, state());
+    } else if (path.startsWith(QLatin1String("/control/fault/")) && post) {
+        Fault fault;
+        if (!parseFault(path.mid(15), &fault)) {
+            reply(400, {{"error", "unknown fault; use none, down, 404, 500, html or hang"}});
+            return;
+        }
+        setFault(fault, query.queryItemValue(QStringLiteral("path"), QUrl::FullyDecoded));
+        reply(200, state());
+    } else if (path == QLatin1String("/control/title/next") && post) {
+        nextTitle();
+        reply(200, state());
+    } else if (path == QLatin1String("/control/title") && post) {
+        const QString text = query.queryItemValue(QStringLiteral("text"), QUrl::FullyDecoded);
+        if (text.isEmpty()) {
+            reply(400, {{"error", "give the title as ?text=..."}});
+            return;
+        }
+        setTitle(text);
+        reply(200, state());
+    } else if (path == QLatin1String("/control/streams/drop") && post) {
+        dropStreams();
+        reply(200, state());
+    } else if (path == QLatin1String("/control/log") && !post) {
+        reply(200, {{"requests", log_}});
+    } else if (path == QLatin1String("/control/log/clear") && post) {
+        log_ = Json::array();
+        reply(200, state());
+    } else {
+        reply(404,
+              {{"error", "unknown control request"},
+               {"requests",
+                {"GET /control/state",
+                 "POST /control/fault/{none|down|404|500|html|hang}"
+                 "[?path=/prefix]",
+                 "POST /control/title/next", "POST /control/title?text=...",
+                 "POST /control/streams/drop", "GET /control/log", "POST /control/log/clear"}}});
+    }
+}
+
+} // namespace station

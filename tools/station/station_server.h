@@ -1,0 +1,112 @@
+#pragma once
+
+#include "mp3_loop.h"
+#include "station_content.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QHostAddress>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QTcpServer>
+#include <QTimer>
+#include <nlohmann/json.hpp>
+
+class QTcpSocket;
+
+namespace station {
+
+// What the station does wrong on purpose, for tests of the player.
+enum class Fault {
+    None,
+    Down,        // the main port refuses connections; open connections are dropped
+    NotFound,    // every request is answered 404
+    ServerError, // every request is answered 500
+    Html,        // the configuration document is labelled text/html
+    Hang,        // requests are read and never answered
+};
+QString faultName(Fault fault);
+// Reads "none", "down", "404", "500", "html" or "hang"; false when unknown.
+bool parseFault(const QString& name, Fault* fault);
+
+struct StationOptions {
+    QHostAddress host = QHostAddress::LocalHost;
+    quint16 port = 8765;
+    quint16 controlPort = 8766; // always on 127.0.0.1
+    QString publicUrl;          // the address written into documents; empty: http://HOST:PORT
+    int titlePeriodMs = 20000;  // how long a title stays on air
+    Fault fault = Fault::None;
+    QString faultPath;  // the fault hits only paths starting with this; empty: all
+    QString logFile;    // each request is appended here as a JSON line; empty: none
+    int burstMs = 2000; // audio sent at once to a new listener, like a radio server
+};
+
+// The demo station: a small HTTP server that speaks like the station's web server, plus a
+// control endpoint on loopback for switching faults, changing the title and reading the
+// request log.
+class StationServer : public QObject {
+    Q_OBJECT
+public:
+    StationServer(StationOptions options, Mp3Loop hi, Mp3Loop low, QObject* parent = nullptr);
+    ~StationServer() override;
+
+    // Opens both ports. Returns false with a message when one of them can't be opened.
+    bool start(QString* error);
+    quint16 port() const { return port_; }
+    quint16 controlPort() const { return control_.serverPort(); }
+    QString baseUrl() const;
+
+    void setFault(Fault fault, const QString& path);
+    void nextTitle();
+    void setTitle(const QString& title);
+    void dropStreams();
+
+private:
+    struct Request {
+        QByteArray method;
+        QByteArray target;
+        QByteArray path;
+        QByteArray query;
+    };
+    struct Listener {
+        QPointer<QTcpSocket> socket;
+        const Mp3Loop* loop;
+        qint64 startedMs;
+        qint64 sent;
+    };
+
+    bool openMain(QString* error);
+    void acceptMain();
+    void acceptControl();
+    // Collects a request head; returns false until one is complete.
+    static bool readRequest(QTcpSocket* socket, Request* request);
+    void handleMain(QTcpSocket* socket);
+    void handleControl(QTcpSocket* socket);
+    void answer(QTcpSocket* socket, const Request& request, int status, const QByteArray& type,
+                const QByteArray& body);
+    void startStream(QTcpSocket* socket, const Request& request, const Mp3Loop* loop);
+    void pace();
+    void log(const Request& request, int status, bool control);
+    void closeAll();
+
+    StationOptions options_;
+    Mp3Loop hi_;
+    Mp3Loop low_;
+    QTcpServer main_;
+    QTcpServer control_;
+    quint16 port_ = 0;
+    Fault fault_ = Fault::None;
+    QString faultPath_;
+    TitleRotation title_;
+    QTimer titleTimer_;
+    QTimer paceTimer_;
+    QElapsedTimer clock_;
+    QList<Listener> listeners_;
+    QSet<QTcpSocket*> connections_; // every open connection of the main port
+    nlohmann::ordered_json log_ = nlohmann::ordered_json::array();
+    QFile logFile_;
+};
+
+} // namespace station
