@@ -24,7 +24,7 @@ bool StationProcess::start(const QStringList& arguments) {
     if (!process_.waitForStarted(10000))
         return false;
     static const QRegularExpression ready(
-        QStringLiteral("listening on (http://\\S+) control (http://\\S+)"));
+        QStringLiteral("listening on (http://\\S+) control (http://\\S+) streams (http://\\S+)"));
     for (int i = 0; i < 200; ++i) {
         process_.waitForReadyRead(100);
         output_ += QString::fromUtf8(process_.readAll());
@@ -32,6 +32,7 @@ bool StationProcess::start(const QStringList& arguments) {
         if (match.hasMatch()) {
             baseUrl_ = match.captured(1);
             controlUrl_ = match.captured(2);
+            streamUrl_ = match.captured(3);
             return true;
         }
         if (process_.state() == QProcess::NotRunning)

@@ -19,12 +19,14 @@ public:
     bool start(const QStringList& arguments = {});
     QString baseUrl() const { return baseUrl_; }
     QString controlUrl() const { return controlUrl_; }
+    QString streamUrl() const { return streamUrl_; }
     QString output() const { return output_; }
 
 private:
     QProcess process_;
     QString baseUrl_;
     QString controlUrl_;
+    QString streamUrl_;
     QString output_;
 };
 

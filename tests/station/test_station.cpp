@@ -76,8 +76,8 @@ private slots:
         const Json doc = parse(r.body);
         for (const char* key : {"sub_path", "url_hi", "url_low", "programs", "meta", "send"})
             QVERIFY2(isText(doc, key), key);
-        QCOMPARE(text(doc, "url_hi"), url(QStringLiteral("/stream/hi.mp3")));
-        QCOMPARE(text(doc, "url_low"), url(QStringLiteral("/stream/low.mp3")));
+        QCOMPARE(text(doc, "url_hi"), station_.streamUrl() + QStringLiteral("/stream/hi.mp3"));
+        QCOMPARE(text(doc, "url_low"), station_.streamUrl() + QStringLiteral("/stream/low.mp3"));
         QVERIFY(text(doc, "programs").startsWith(station_.baseUrl() + QLatin1Char('/')));
 
         QVERIFY(doc.at("social").is_object());
@@ -250,15 +250,25 @@ private slots:
         QCOMPARE(httpGet(network_, url(QStringLiteral("/app-config.php"))).status, 200);
     }
 
-    // Going down also cuts the open audio connections.
+    // Going down also cuts the open audio connections and refuses new ones; coming back up
+    // serves them again.
     void downDropsListeners() {
-        QNetworkReply* stream = network_.get(QNetworkRequest(QUrl(url("/stream/low.mp3"))));
+        const QString address = text(config(), "url_low");
+        QNetworkReply* stream = network_.get(QNetworkRequest(QUrl(address)));
         QSignalSpy data(stream, &QNetworkReply::readyRead);
         QVERIFY(data.wait(5000));
         QSignalSpy finished(stream, &QNetworkReply::finished);
         setFault(QStringLiteral("down"));
         QVERIFY(finished.count() > 0 || finished.wait(5000));
         stream->deleteLater();
+        QCOMPARE(httpGet(network_, address).error, QNetworkReply::ConnectionRefusedError);
+
+        setFault(QStringLiteral("none"));
+        QNetworkReply* again = network_.get(QNetworkRequest(QUrl(address)));
+        QSignalSpy more(again, &QNetworkReply::readyRead);
+        QVERIFY(more.wait(5000));
+        again->abort();
+        again->deleteLater();
     }
 
     void startsWithFaultFromCommandLine() {
@@ -314,9 +324,18 @@ private slots:
         QVERIFY(data.wait(5000));
         QCOMPARE(stream->header(QNetworkRequest::ContentTypeHeader).toByteArray(),
                  QByteArray("audio/mpeg"));
-        const QByteArray head = stream->read(2);
-        QCOMPARE(quint8(head.at(0)), quint8(0xFF)); // an MP3 frame starts the stream
-        QCOMPARE(quint8(head.at(1)) & 0xE0, 0xE0);
+        // MP3 frames: the stream joins the loop where it is "live", so a frame header shows up
+        // within the first frame's length.
+        QTRY_VERIFY(stream->bytesAvailable() >= 2048);
+        const QByteArray head = stream->read(2048);
+        bool sync = false;
+        for (qsizetype i = 0; i + 1 < head.size() && !sync; ++i)
+            sync = quint8(head[i]) == 0xFF && (quint8(head[i + 1]) & 0xFE) == 0xFA;
+        QVERIFY(sync);
+        const Json log = parse(httpGet(network_, control(QStringLiteral("/control/log"))).body);
+        const Json& last = log.at("requests").back();
+        QCOMPARE(text(last, "target"), QUrl(text(config(), qPrintable(key))).path());
+        QCOMPARE(text(last, "port"), QStringLiteral("stream"));
 
         // Past the start-up burst, count what arrives in a few seconds.
         QTest::qWait(2500);

@@ -1,4 +1,5 @@
-# velmora-station: the demo station (build/bin/velmora-station).
+# velmora-station: the demo station (build/bin/velmora-station); its streams are served by
+# velmora_streaming.
 # Its audio is made at build time from Debian tools (ffmpeg, sox, espeak-ng) and built into it.
 set(station_audio_dir ${CMAKE_CURRENT_BINARY_DIR}/audio)
 add_custom_command(
@@ -14,7 +15,7 @@ qt_add_executable(velmora-station
     station_content.cpp station_content.h
     mp3_loop.cpp mp3_loop.h)
 target_link_libraries(velmora-station PRIVATE
-    Qt6::Core Qt6::Network nlohmann_json::nlohmann_json velmora_warnings)
+    velmora_streaming Qt6::Core Qt6::Network nlohmann_json::nlohmann_json velmora_warnings)
 qt_add_resources(velmora-station station_audio
     PREFIX /station
     BASE ${station_audio_dir}

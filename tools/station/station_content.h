@@ -48,8 +48,9 @@ QByteArray daySchedule(const QDate& day, const QDateTime& now);
 // hh:mm:ss".
 QByteArray programmeDocument(const QDate& day);
 
-// The configuration document. `baseUrl` is the station's own address (scheme, host and port).
-QByteArray configDocument(const QString& baseUrl, const QDate& today);
+// The configuration document. `baseUrl` is the station's own address (scheme, host and port),
+// `streamBaseUrl` the same for its stream server.
+QByteArray configDocument(const QString& baseUrl, const QString& streamBaseUrl, const QDate& today);
 
 // Paths the station serves.
 inline constexpr const char* kConfigPath = "/app-config.php";

@@ -37,7 +37,8 @@ int main(int argc, char** argv) {
     parser.setApplicationDescription(QStringLiteral(
         "A local demo station: the configuration document, the title on air, seven days of "
         "schedule, a programme list and two endless MP3 streams, with fault switches for "
-        "tests.\n\nControl endpoint (127.0.0.1 only):\n"
+        "tests.\n\nThe 404, 500, html and hang faults hit the documents; down and the drop "
+        "switch hit the streams too.\n\nControl endpoint (127.0.0.1 only):\n"
         "  GET  /control/state\n"
         "  POST /control/fault/{none|down|404|500|html|hang}[?path=/prefix]\n"
         "  POST /control/title/next     POST /control/title?text=...\n"
@@ -50,6 +51,11 @@ int main(int argc, char** argv) {
     const QCommandLineOption controlPort(
         QStringLiteral("control-port"),
         QStringLiteral("Control port on 127.0.0.1 (default: main port + 1, or free with port 0)."),
+        QStringLiteral("port"));
+    const QCommandLineOption streamPort(
+        QStringLiteral("stream-port"),
+        QStringLiteral("Port of the two audio streams on 127.0.0.1 (default: main port + 2, or "
+                       "free with port 0)."),
         QStringLiteral("port"));
     const QCommandLineOption host(QStringLiteral("host"),
                                   QStringLiteral("Address of the main port."),
@@ -73,11 +79,11 @@ int main(int argc, char** argv) {
                                      QStringLiteral("Append each request as a JSON line here."),
                                      QStringLiteral("file"));
     const QCommandLineOption burst(QStringLiteral("burst"),
-                                   QStringLiteral("Milliseconds of audio sent at once to a new "
+                                   QStringLiteral("Bytes of audio sent at once to a new "
                                                   "listener."),
-                                   QStringLiteral("ms"), QStringLiteral("2000"));
-    parser.addOptions(
-        {port, controlPort, host, publicUrl, titlePeriod, fault, faultPath, logFile, burst});
+                                   QStringLiteral("bytes"), QStringLiteral("32768"));
+    parser.addOptions({port, controlPort, streamPort, host, publicUrl, titlePeriod, fault,
+                       faultPath, logFile, burst});
     parser.process(app);
 
     station::StationOptions options;
@@ -94,6 +100,14 @@ int main(int argc, char** argv) {
     } else {
         options.controlPort = mainPort == 0 || mainPort == 65535 ? 0 : quint16(mainPort + 1);
     }
+    if (parser.isSet(streamPort)) {
+        const uint value = parser.value(streamPort).toUInt(&ok);
+        if (!ok || value > 65535)
+            return fail(QStringLiteral("bad --stream-port"));
+        options.streamPort = quint16(value);
+    } else {
+        options.streamPort = mainPort == 0 || mainPort > 65533 ? 0 : quint16(mainPort + 2);
+    }
     if (!options.host.setAddress(parser.value(host)))
         return fail(QStringLiteral("bad --host"));
     options.publicUrl = parser.value(publicUrl);
@@ -105,8 +119,8 @@ int main(int argc, char** argv) {
         return fail(QStringLiteral("bad --fault"));
     options.faultPath = parser.value(faultPath);
     options.logFile = parser.value(logFile);
-    options.burstMs = parser.value(burst).toInt(&ok);
-    if (!ok || options.burstMs < 0)
+    options.burstBytes = parser.value(burst).toLongLong(&ok);
+    if (!ok || options.burstBytes < 0)
         return fail(QStringLiteral("bad --burst"));
 
     station::Mp3Loop hi;
@@ -124,6 +138,7 @@ int main(int argc, char** argv) {
         return fail(error);
     // One line that scripts and tests wait for.
     QTextStream(stdout) << "velmora-station: listening on " << server.baseUrl()
-                        << " control http://127.0.0.1:" << server.controlPort() << Qt::endl;
+                        << " control http://127.0.0.1:" << server.controlPort()
+                        << " streams http://127.0.0.1:" << server.streamPort() << Qt::endl;
     return app.exec();
 }

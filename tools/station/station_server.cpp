@@ -12,8 +12,6 @@ namespace {
 using Json = nlohmann::ordered_json;
 
 constexpr qsizetype kMaxHead = 64 * 1024;
-constexpr qint64 kMaxQueued = 256 * 1024; // a slow listener gets no more than this ahead
-constexpr int kPaceMs = 50;
 
 QByteArray reason(int status) {
     switch (status) {
@@ -86,9 +84,8 @@ StationServer::StationServer(StationOptions options, Mp3Loop hi, Mp3Loop low, QO
     connect(&control_, &QTcpServer::newConnection, this, &StationServer::acceptControl);
     titleTimer_.setInterval(options_.titlePeriodMs);
     connect(&titleTimer_, &QTimer::timeout, this, [this] { title_.next(QTime::currentTime()); });
-    paceTimer_.setInterval(kPaceMs);
-    paceTimer_.setTimerType(Qt::PreciseTimer);
-    connect(&paceTimer_, &QTimer::timeout, this, &StationServer::pace);
+    connect(&streams_, &StreamServer::listenerConnected, this,
+            [this](const QByteArray& path) { log("GET", path, 200, true); });
 }
 
 StationServer::~StationServer() {
@@ -114,10 +111,19 @@ bool StationServer::start(QString* error) {
                      .arg(control_.errorString());
         return false;
     }
-    if (fault_ == Fault::Down)
+    streams_.addMount(kStreamHiPath, {hi_.data, "audio/mpeg", hi_.bytesPerSecond()});
+    streams_.addMount(kStreamLowPath, {low_.data, "audio/mpeg", low_.bytesPerSecond()});
+    streams_.setBurstBytes(options_.burstBytes);
+    if (!streams_.listen(options_.streamPort)) {
+        *error =
+            QStringLiteral("can't listen on 127.0.0.1:%1 for the streams").arg(options_.streamPort);
+        return false;
+    }
+    if (fault_ == Fault::Down) {
         main_.close();
+        streams_.setRefusing(true);
+    }
     titleTimer_.start();
-    paceTimer_.start();
     return true;
 }
 
@@ -151,10 +157,15 @@ void StationServer::setFault(Fault fault, const QString& path) {
     if (fault == Fault::Down && !wasDown) {
         main_.close();
         closeAll();
+        streams_.setRefusing(true);
+        streams_.dropListeners();
     } else if (fault != Fault::Down && wasDown) {
         QString error;
         if (!openMain(&error))
             QTextStream(stderr) << "velmora-station: " << error << Qt::endl;
+        if (!streams_.setRefusing(false))
+            QTextStream(stderr) << "velmora-station: can't listen for the streams again"
+                                << Qt::endl;
     }
 }
 
@@ -169,11 +180,7 @@ void StationServer::setTitle(const QString& title) {
 }
 
 void StationServer::dropStreams() {
-    const QList<Listener> listeners = listeners_;
-    for (const Listener& listener : listeners) {
-        if (listener.socket)
-            listener.socket->abort();
-    }
+    streams_.dropListeners();
 }
 
 void StationServer::closeAll() {
@@ -234,7 +241,7 @@ void StationServer::handleMain(QTcpSocket* socket) {
     const QString path = QString::fromUtf8(request.path);
     const bool hit = faultPath_.isEmpty() || path.startsWith(faultPath_);
     if (hit && fault_ == Fault::Hang) {
-        log(request, 0, false);
+        log(request.method, request.target, 0, false);
         return;
     }
     if (hit && fault_ == Fault::NotFound) {
@@ -254,15 +261,11 @@ void StationServer::handleMain(QTcpSocket* socket) {
     if (path == QLatin1String(kConfigPath)) {
         const QByteArray type =
             hit && fault_ == Fault::Html ? "text/html; charset=utf-8" : "application/json";
-        answer(socket, request, 200, type, configDocument(baseUrl(), now.date()));
+        answer(socket, request, 200, type, configDocument(baseUrl(), streams_.url(""), now.date()));
     } else if (path == QLatin1String(kTitlePath)) {
         answer(socket, request, 200, "application/json", titleDocument(title_));
     } else if (path == QLatin1String(kProgrammePath)) {
         answer(socket, request, 200, "application/json", programmeDocument(now.date()));
-    } else if (path == QLatin1String(kStreamHiPath)) {
-        startStream(socket, request, &hi_);
-    } else if (path == QLatin1String(kStreamLowPath)) {
-        startStream(socket, request, &low_);
     } else if (path.startsWith(QLatin1String(kSchedulePath))) {
         const QString file = path.mid(qsizetype(qstrlen(kSchedulePath)));
         for (const QDate& day : scheduleDays(now.date())) {
@@ -289,63 +292,20 @@ void StationServer::answer(QTcpSocket* socket, const Request& request, int statu
     if (request.method != "HEAD")
         socket->write(body);
     socket->disconnectFromHost(); // after the queued bytes are written
-    log(request, status, false);
+    log(request.method, request.target, status, false);
 }
 
-void StationServer::startStream(QTcpSocket* socket, const Request& request, const Mp3Loop* loop) {
-    QByteArray head = "HTTP/1.1 200 OK\r\n";
-    head += "Server: velmora-station\r\n";
-    head += "Content-Type: audio/mpeg\r\n";
-    head += "Cache-Control: no-cache, no-store\r\n";
-    head += "icy-br: " + QByteArray::number(loop->bitrate / 1000) + "\r\n";
-    head += "icy-name: Velmora\r\n";
-    head += "Connection: close\r\n\r\n";
-    socket->write(head);
-    log(request, 200, false);
-    if (request.method == "HEAD") {
-        socket->disconnectFromHost();
-        return;
-    }
-    // Like a radio server, a new listener first gets a burst, then the live pace.
-    listeners_.append({socket, loop, clock_.elapsed(), 0});
-    pace();
-}
-
-void StationServer::pace() {
-    listeners_.removeIf([](const Listener& l) {
-        return !l.socket || l.socket->state() != QAbstractSocket::ConnectedState;
-    });
-    const qint64 now = clock_.elapsed();
-    for (Listener& listener : listeners_) {
-        const Mp3Loop& loop = *listener.loop;
-        if (loop.data.isEmpty())
-            continue;
-        const double rate = loop.bytesPerSecond();
-        const qint64 due = qint64(rate * (options_.burstMs + now - listener.startedMs) / 1000.0);
-        qint64 owed = due - listener.sent;
-        while (owed > 0 && listener.socket->bytesToWrite() < kMaxQueued) {
-            const qint64 offset = listener.sent % loop.data.size();
-            const qint64 chunk = std::min(owed, qint64(loop.data.size()) - offset);
-            const qint64 written = listener.socket->write(loop.data.constData() + offset, chunk);
-            if (written <= 0)
-                break;
-            listener.sent += written;
-            owed -= written;
-        }
-    }
-}
-
-void StationServer::log(const Request& request, int status, bool control) {
-    if (control)
-        return;
+void StationServer::log(const QByteArray& method, const QByteArray& target, int status,
+                        bool stream) {
     Json entry;
     entry["ms"] = clock_.elapsed();
     entry["time"] = QDateTime::currentDateTime()
                         .toString(QStringLiteral("yyyy-MM-ddThh:mm:ss.zzz"))
                         .toStdString();
-    entry["method"] = request.method.toStdString();
-    entry["target"] = request.target.toStdString();
+    entry["method"] = method.toStdString();
+    entry["target"] = target.toStdString();
     entry["status"] = status;
+    entry["port"] = stream ? "stream" : "main";
     if (logFile_.isOpen()) {
         logFile_.write(jsonBytes(entry) + '\n');
         logFile_.flush();
@@ -377,10 +337,9 @@ void StationServer::handleControl(QTcpSocket* socket) {
         s["fault"] = faultName(fault_).toStdString();
         s["fault_path"] = faultPath_.toStdString();
         s["title"] = title_.current().toStdString();
-        s["listeners"] = std::count_if(listeners_.begin(), listeners_.end(), [](const Listener& l) {
-            return l.socket && l.socket->state() == QAbstractSocket::ConnectedState;
-        });
+        s["listeners"] = streams_.listenerCount();
         s["port"] = port_;
+        s["stream_port"] = streams_.port();
         s["base_url"] = baseUrl().toStdString();
         return s;
     };

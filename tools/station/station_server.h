@@ -2,13 +2,13 @@
 
 #include "mp3_loop.h"
 #include "station_content.h"
+#include "stream_server.h"
 
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHostAddress>
 #include <QList>
 #include <QObject>
-#include <QPointer>
 #include <QSet>
 #include <QTcpServer>
 #include <QTimer>
@@ -35,17 +35,19 @@ struct StationOptions {
     QHostAddress host = QHostAddress::LocalHost;
     quint16 port = 8765;
     quint16 controlPort = 8766; // always on 127.0.0.1
+    quint16 streamPort = 8767;  // the two audio streams, always on 127.0.0.1
     QString publicUrl;          // the address written into documents; empty: http://HOST:PORT
     int titlePeriodMs = 20000;  // how long a title stays on air
     Fault fault = Fault::None;
-    QString faultPath;  // the fault hits only paths starting with this; empty: all
-    QString logFile;    // each request is appended here as a JSON line; empty: none
-    int burstMs = 2000; // audio sent at once to a new listener, like a radio server
+    QString faultPath;             // the fault hits only paths starting with this; empty: all
+    QString logFile;               // each request is appended here as a JSON line; empty: none
+    qint64 burstBytes = 32 * 1024; // audio sent at once to a new listener, like a radio server
 };
 
-// The demo station: a small HTTP server that speaks like the station's web server, plus a
-// control endpoint on loopback for switching faults, changing the title and reading the
-// request log.
+// The demo station: a small HTTP server that speaks like the station's web server, a live
+// stream server with the two audio streams on a port of their own, and a control endpoint on
+// loopback for switching faults, changing the title and reading the request log. The 404, 500,
+// html and hang faults hit the documents; "down" and the drop switch hit the streams too.
 class StationServer : public QObject {
     Q_OBJECT
 public:
@@ -56,6 +58,7 @@ public:
     bool start(QString* error);
     quint16 port() const { return port_; }
     quint16 controlPort() const { return control_.serverPort(); }
+    quint16 streamPort() const { return streams_.port(); }
     QString baseUrl() const;
 
     void setFault(Fault fault, const QString& path);
@@ -70,12 +73,6 @@ private:
         QByteArray path;
         QByteArray query;
     };
-    struct Listener {
-        QPointer<QTcpSocket> socket;
-        const Mp3Loop* loop;
-        qint64 startedMs;
-        qint64 sent;
-    };
 
     bool openMain(QString* error);
     void acceptMain();
@@ -86,9 +83,7 @@ private:
     void handleControl(QTcpSocket* socket);
     void answer(QTcpSocket* socket, const Request& request, int status, const QByteArray& type,
                 const QByteArray& body);
-    void startStream(QTcpSocket* socket, const Request& request, const Mp3Loop* loop);
-    void pace();
-    void log(const Request& request, int status, bool control);
+    void log(const QByteArray& method, const QByteArray& target, int status, bool stream);
     void closeAll();
 
     StationOptions options_;
@@ -101,9 +96,8 @@ private:
     QString faultPath_;
     TitleRotation title_;
     QTimer titleTimer_;
-    QTimer paceTimer_;
     QElapsedTimer clock_;
-    QList<Listener> listeners_;
+    StreamServer streams_;
     QSet<QTcpSocket*> connections_; // every open connection of the main port
     nlohmann::ordered_json log_ = nlohmann::ordered_json::array();
     QFile logFile_;
