@@ -1,3 +1,4 @@
+#include "home/api.h"
 #include "station/station_process.h"
 
 #include <QDate>
@@ -96,6 +97,11 @@ private slots:
             urls << text(day, "url");
         }
         QCOMPARE(urls.size(), QSet<QString>(urls.begin(), urls.end()).size());
+        // The player's own reading of the document accepts it.
+        const AppConfig record = AppConfig::fromJson(doc);
+        QCOMPARE(record.timeline().elements().size(), 7);
+        QCOMPARE(record.timeline().elements().last().url(), urls.last());
+        QCOMPARE(record.urlHi(), text(doc, "url_hi"));
         QCOMPARE(urls.last(), QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) +
                                   QStringLiteral(".txt"));
     }
@@ -119,6 +125,7 @@ private slots:
                 const Json entry = parse(line);
                 QVERIFY2(isText(entry, "meta") && isText(entry, "time"), line.constData());
                 QVERIFY(!text(entry, "meta").isEmpty());
+                QVERIFY(Timeline::fromJson(entry).startTime().has_value());
                 const QTime start = clockTime(text(entry, "time"));
                 QVERIFY2(start.isValid() && start >= previous, line.constData());
                 previous = start;
@@ -142,6 +149,7 @@ private slots:
         QVERIFY(doc.at("programs").is_array() && !doc["programs"].empty());
         for (const Json& item : doc["programs"]) {
             QVERIFY(isText(item, "name") && isText(item, "start") && isText(item, "end"));
+            QVERIFY(Program::fromJson(item).name().has_value());
             // The time of day follows the first blank.
             QVERIFY(clockTime(text(item, "start").section(QLatin1Char(' '), 1, 1)).isValid());
             QVERIFY(clockTime(text(item, "end").section(QLatin1Char(' '), 1, 1)).isValid());
@@ -154,6 +162,7 @@ private slots:
         const HttpResult r = httpGet(network_, url(text(config(), "meta")));
         QCOMPARE(r.contentType, QByteArray("application/json"));
         QVERIFY(isText(parse(r.body), "meta"));
+        QVERIFY(Timeline::fromJson(parse(r.body)).name().has_value());
 
         const QString given = QStringLiteral("Тестова пісня — «ідентифікатор» 42");
         QUrlQuery query;
