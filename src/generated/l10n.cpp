@@ -1,0 +1,392 @@
+#include "generated/l10n.h"
+
+#include <QHash>
+#include <map>
+
+namespace {
+
+using Catalogue = QHash<QString, QString>;
+
+const Catalogue& ukrainian() {
+    static const Catalogue texts{
+        {QStringLiteral("appName"), QStringLiteral("Велмора")},
+        {QStringLiteral("dailySchedule"), QStringLiteral("Розклад дня")},
+        {QStringLiteral("dontHideInTray"), QStringLiteral("Не згортати в трей")},
+        {QStringLiteral("exit"), QStringLiteral("Вийти")},
+        {QStringLiteral("hideInTray"), QStringLiteral("Згортати в трей")},
+        {QStringLiteral("highQuality"), QStringLiteral("Висока якість")},
+        {QStringLiteral("home"), QStringLiteral("Головна")},
+        {QStringLiteral("lowQuality"), QStringLiteral("Низька якість")},
+        {QStringLiteral("mediaItemAlbum"), QStringLiteral("Радіо Велмора")},
+        {QStringLiteral("notificationTitle"), QStringLiteral("Повідомлення від радіо")},
+        {QStringLiteral("notificationsChannelDescription"),
+         QStringLiteral("Повідомлення від радіо")},
+        {QStringLiteral("nowPlaying"), QStringLiteral("Зараз грає")},
+        {QStringLiteral("pause"), QStringLiteral("Пауза")},
+        {QStringLiteral("play"), QStringLiteral("Грати")},
+        {QStringLiteral("playlist"), QStringLiteral("Плейлист")},
+        {QStringLiteral("radio"), QStringLiteral("Радіо")},
+        {QStringLiteral("showWindow"), QStringLiteral("Показати вікно")},
+        {QStringLiteral("today"), QStringLiteral("Сьогодні")},
+        {QStringLiteral("writeTo"), QStringLiteral("Написати в ефір")},
+    };
+    return texts;
+}
+
+const Catalogue& russian() {
+    static const Catalogue texts{
+        {QStringLiteral("appName"), QStringLiteral("Велмора")},
+        {QStringLiteral("dailySchedule"), QStringLiteral("Расписание дня")},
+        {QStringLiteral("dontHideInTray"), QStringLiteral("Не сворачивать в трей")},
+        {QStringLiteral("exit"), QStringLiteral("Выйти")},
+        {QStringLiteral("hideInTray"), QStringLiteral("Сворачивать в трей")},
+        {QStringLiteral("highQuality"), QStringLiteral("Высокое качество")},
+        {QStringLiteral("home"), QStringLiteral("Главная")},
+        {QStringLiteral("lowQuality"), QStringLiteral("Низкое качество")},
+        {QStringLiteral("mediaItemAlbum"), QStringLiteral("Радио Велмора")},
+        {QStringLiteral("notificationTitle"), QStringLiteral("Уведомление от радио")},
+        {QStringLiteral("notificationsChannelDescription"), QStringLiteral("Уведомления от радио")},
+        {QStringLiteral("nowPlaying"), QStringLiteral("Сейчас играет")},
+        {QStringLiteral("pause"), QStringLiteral("Пауза")},
+        {QStringLiteral("play"), QStringLiteral("Играть")},
+        {QStringLiteral("playlist"), QStringLiteral("Плейлист")},
+        {QStringLiteral("radio"), QStringLiteral("Радио")},
+        {QStringLiteral("showWindow"), QStringLiteral("Показать окно")},
+        {QStringLiteral("today"), QStringLiteral("Сегодня")},
+        {QStringLiteral("writeTo"), QStringLiteral("Написать в эфир")},
+    };
+    return texts;
+}
+
+// The catalogue that belongs to a name, by exact name ("uk", "ru").
+const Catalogue* catalogueNamed(const QString& name) {
+    if (name == QLatin1String("uk"))
+        return &ukrainian();
+    if (name == QLatin1String("ru"))
+        return &russian();
+    return nullptr;
+}
+
+struct TextsState {
+    std::optional<QString> currentName;
+    // Registered catalogues by name; empty until the first load that finds one.
+    std::map<QString, const Catalogue*> registered;
+    // The last name looked up and what it found, so repeated lookups skip the search.
+    std::optional<QString> lastName;
+    const Catalogue* lastCatalogue = nullptr;
+    std::map<int, std::function<void()>> listeners;
+    int nextListenerId = 1;
+};
+
+TextsState& state() {
+    static TextsState s;
+    return s;
+}
+
+// The part before the first separator, lower-cased.
+QString languagePart(const QString& name) {
+    qsizetype end = name.size();
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        if (name[i] == u'-' || name[i] == u'_') {
+            end = i;
+            break;
+        }
+    }
+    return name.left(end).toLower();
+}
+
+// Tries the name, its canonical form and its language part, in that order.
+template <typename Accept>
+std::optional<QString> firstCandidate(const QString& name, Accept accept) {
+    const QString candidates[] = {name, AppLocalizations::canonicalizedLocale(name),
+                                  languagePart(name)};
+    for (const QString& candidate : candidates)
+        if (accept(candidate))
+            return candidate;
+    return std::nullopt;
+}
+
+const Catalogue* registeredCatalogue(const QString& name) {
+    const auto& registered = state().registered;
+    const auto found = firstCandidate(name, [&](const QString& candidate) {
+        return registered.find(candidate) != registered.end();
+    });
+    return found ? registered.at(*found) : nullptr;
+}
+
+// Current language codes of the deprecated language subtags of the language-subtag registry.
+const QHash<QString, QString>& deprecatedLanguageCodes() {
+    static const QHash<QString, QString> codes{
+        {QStringLiteral("in"), QStringLiteral("id")},
+        {QStringLiteral("iw"), QStringLiteral("he")},
+        {QStringLiteral("ji"), QStringLiteral("yi")},
+        {QStringLiteral("jw"), QStringLiteral("jv")},
+        {QStringLiteral("mo"), QStringLiteral("ro")},
+        {QStringLiteral("aam"), QStringLiteral("aas")},
+        {QStringLiteral("adp"), QStringLiteral("dz")},
+        {QStringLiteral("aue"), QStringLiteral("ktz")},
+        {QStringLiteral("ayx"), QStringLiteral("nun")},
+        {QStringLiteral("bgm"), QStringLiteral("bcg")},
+        {QStringLiteral("bjd"), QStringLiteral("drl")},
+        {QStringLiteral("ccq"), QStringLiteral("rki")},
+        {QStringLiteral("cjr"), QStringLiteral("mom")},
+        {QStringLiteral("cka"), QStringLiteral("cmr")},
+        {QStringLiteral("cmk"), QStringLiteral("xch")},
+        {QStringLiteral("coy"), QStringLiteral("pij")},
+        {QStringLiteral("cqu"), QStringLiteral("quh")},
+        {QStringLiteral("drh"), QStringLiteral("khk")},
+        {QStringLiteral("drw"), QStringLiteral("prs")},
+        {QStringLiteral("gav"), QStringLiteral("dev")},
+        {QStringLiteral("gfx"), QStringLiteral("vaj")},
+        {QStringLiteral("ggn"), QStringLiteral("gvr")},
+        {QStringLiteral("gti"), QStringLiteral("nyc")},
+        {QStringLiteral("guv"), QStringLiteral("duz")},
+        {QStringLiteral("hrr"), QStringLiteral("jal")},
+        {QStringLiteral("ibi"), QStringLiteral("opa")},
+        {QStringLiteral("ilw"), QStringLiteral("gal")},
+        {QStringLiteral("jeg"), QStringLiteral("oyb")},
+        {QStringLiteral("kgc"), QStringLiteral("tdf")},
+        {QStringLiteral("kgh"), QStringLiteral("kml")},
+        {QStringLiteral("koj"), QStringLiteral("kwv")},
+        {QStringLiteral("krm"), QStringLiteral("bmf")},
+        {QStringLiteral("ktr"), QStringLiteral("dtp")},
+        {QStringLiteral("kvs"), QStringLiteral("gdj")},
+        {QStringLiteral("kwq"), QStringLiteral("yam")},
+        {QStringLiteral("kxe"), QStringLiteral("tvd")},
+        {QStringLiteral("kzj"), QStringLiteral("dtp")},
+        {QStringLiteral("kzt"), QStringLiteral("dtp")},
+        {QStringLiteral("lii"), QStringLiteral("raq")},
+        {QStringLiteral("lmm"), QStringLiteral("rmx")},
+        {QStringLiteral("meg"), QStringLiteral("cir")},
+        {QStringLiteral("mst"), QStringLiteral("mry")},
+        {QStringLiteral("mwj"), QStringLiteral("vaj")},
+        {QStringLiteral("myt"), QStringLiteral("mry")},
+        {QStringLiteral("nad"), QStringLiteral("xny")},
+        {QStringLiteral("ncp"), QStringLiteral("kdz")},
+        {QStringLiteral("nnx"), QStringLiteral("ngv")},
+        {QStringLiteral("nts"), QStringLiteral("pij")},
+        {QStringLiteral("oun"), QStringLiteral("vaj")},
+        {QStringLiteral("pcr"), QStringLiteral("adx")},
+        {QStringLiteral("pmc"), QStringLiteral("huw")},
+        {QStringLiteral("pmu"), QStringLiteral("phr")},
+        {QStringLiteral("ppa"), QStringLiteral("bfy")},
+        {QStringLiteral("ppr"), QStringLiteral("lcq")},
+        {QStringLiteral("pry"), QStringLiteral("prt")},
+        {QStringLiteral("puz"), QStringLiteral("pub")},
+        {QStringLiteral("sca"), QStringLiteral("hle")},
+        {QStringLiteral("skk"), QStringLiteral("oyb")},
+        {QStringLiteral("tdu"), QStringLiteral("dtp")},
+        {QStringLiteral("thc"), QStringLiteral("tpo")},
+        {QStringLiteral("thx"), QStringLiteral("oyb")},
+        {QStringLiteral("tie"), QStringLiteral("ras")},
+        {QStringLiteral("tkk"), QStringLiteral("twm")},
+        {QStringLiteral("tlw"), QStringLiteral("weo")},
+        {QStringLiteral("tmp"), QStringLiteral("tyj")},
+        {QStringLiteral("tne"), QStringLiteral("kak")},
+        {QStringLiteral("tnf"), QStringLiteral("prs")},
+        {QStringLiteral("tsf"), QStringLiteral("taj")},
+        {QStringLiteral("uok"), QStringLiteral("ema")},
+        {QStringLiteral("xba"), QStringLiteral("cax")},
+        {QStringLiteral("xia"), QStringLiteral("acn")},
+        {QStringLiteral("xkh"), QStringLiteral("waw")},
+        {QStringLiteral("xsj"), QStringLiteral("suj")},
+        {QStringLiteral("ybd"), QStringLiteral("rki")},
+        {QStringLiteral("yma"), QStringLiteral("lrr")},
+        {QStringLiteral("ymt"), QStringLiteral("mtm")},
+        {QStringLiteral("yos"), QStringLiteral("zom")},
+        {QStringLiteral("yuu"), QStringLiteral("yug")},
+    };
+    return codes;
+}
+
+QString currentLanguageCode(const QString& code) {
+    return deprecatedLanguageCodes().value(code, code);
+}
+
+} // namespace
+
+AppLocale AppLocale::fromName(const QString& name) {
+    for (qsizetype i = 0; i < name.size(); ++i)
+        if (name[i] == u'-' || name[i] == u'_')
+            return {name.left(i), name.mid(i + 1)};
+    return {name, std::nullopt};
+}
+
+AppLocale AppLocale::fromQLocale(const QLocale& locale) {
+    return {QLocale::languageToCode(locale.language()),
+            QLocale::territoryToCode(locale.territory())};
+}
+
+QString AppLocale::toString() const {
+    if (!countryCode || countryCode->isEmpty())
+        return languageCode;
+    return languageCode + u'_' + *countryCode;
+}
+
+QString AppLocalizations::canonicalizedLocale(const QString& name) {
+    if (name.size() <= 4)
+        return name;
+    qsizetype separator = -1;
+    for (qsizetype i : {2, 3}) {
+        if (name[i] == u'-' || name[i] == u'_') {
+            separator = i;
+            break;
+        }
+    }
+    if (separator < 0)
+        return name;
+    QString rest = name.mid(separator + 1);
+    if (rest.size() < 4)
+        rest = rest.toUpper();
+    return name.left(separator) + u'_' + rest;
+}
+
+AppLocalizations AppLocalizations::loadNow(const AppLocale& locale) {
+    auto& s = state();
+    const QString name = canonicalizedLocale(locale.toString());
+    bool changed = s.currentName != name;
+
+    const auto matched = firstCandidate(locale.toString(), [](const QString& candidate) {
+        return catalogueNamed(candidate) != nullptr;
+    });
+    if (matched) {
+        const Catalogue* catalogue = catalogueNamed(*matched);
+        for (const QString& key : {*matched, canonicalizedLocale(*matched)}) {
+            if (s.registered.emplace(key, catalogue).second) {
+                // A name looked up before may find this catalogue now.
+                s.lastName.reset();
+                s.lastCatalogue = nullptr;
+                changed = true;
+            }
+        }
+    }
+    s.currentName = name;
+
+    if (changed) {
+        const auto listeners = s.listeners; // a listener may remove itself
+        for (const auto& [id, listener] : listeners)
+            listener();
+    }
+    return AppLocalizations();
+}
+
+QCoro::Task<AppLocalizations> AppLocalizations::load(AppLocale locale) {
+    co_return loadNow(locale);
+}
+
+QCoro::Task<AppLocalizations> AppLocalizations::load(QString localeName) {
+    co_return loadNow(AppLocale::fromName(localeName));
+}
+
+QCoro::Task<AppLocalizations> AppLocalizations::load(QLocale locale) {
+    co_return loadNow(AppLocale::fromQLocale(locale));
+}
+
+QString AppLocalizations::currentLocaleName() {
+    return state().currentName.value_or(QString());
+}
+
+const QList<AppLocale>& AppLocalizations::supportedLocales() {
+    static const QList<AppLocale> locales{{QStringLiteral("uk"), std::nullopt},
+                                          {QStringLiteral("ru"), std::nullopt}};
+    return locales;
+}
+
+QString AppLocalizations::lookup(const QString& key, const QString& defaultText) {
+    auto& s = state();
+    const QString name = s.currentName.value_or(QStringLiteral("en_US"));
+    if (s.lastName != name) {
+        s.lastCatalogue = registeredCatalogue(name);
+        s.lastName = name;
+    }
+    if (!s.lastCatalogue)
+        return defaultText;
+    const auto it = s.lastCatalogue->constFind(key);
+    return it == s.lastCatalogue->constEnd() ? defaultText : it.value();
+}
+
+int AppLocalizations::addChangeListener(std::function<void()> listener) {
+    auto& s = state();
+    const int id = s.nextListenerId++;
+    s.listeners.emplace(id, std::move(listener));
+    return id;
+}
+
+void AppLocalizations::removeChangeListener(int id) {
+    state().listeners.erase(id);
+}
+
+QString AppLocalizations::appName() const {
+    return lookup(QStringLiteral("appName"), QStringLiteral("Велмора"));
+}
+QString AppLocalizations::dailySchedule() const {
+    return lookup(QStringLiteral("dailySchedule"), QStringLiteral("Розклад дня"));
+}
+QString AppLocalizations::dontHideInTray() const {
+    return lookup(QStringLiteral("dontHideInTray"), QStringLiteral("Не згортати в трей"));
+}
+QString AppLocalizations::exit() const {
+    return lookup(QStringLiteral("exit"), QStringLiteral("Вийти"));
+}
+QString AppLocalizations::hideInTray() const {
+    return lookup(QStringLiteral("hideInTray"), QStringLiteral("Згортати в трей"));
+}
+QString AppLocalizations::highQuality() const {
+    return lookup(QStringLiteral("highQuality"), QStringLiteral("Висока якість"));
+}
+QString AppLocalizations::home() const {
+    return lookup(QStringLiteral("home"), QStringLiteral("Головна"));
+}
+QString AppLocalizations::lowQuality() const {
+    return lookup(QStringLiteral("lowQuality"), QStringLiteral("Низька якість"));
+}
+QString AppLocalizations::mediaItemAlbum() const {
+    return lookup(QStringLiteral("mediaItemAlbum"), QStringLiteral("Радіо Велмора"));
+}
+QString AppLocalizations::notificationTitle() const {
+    return lookup(QStringLiteral("notificationTitle"), QStringLiteral("Повідомлення від радіо"));
+}
+QString AppLocalizations::notificationsChannelDescription() const {
+    return lookup(QStringLiteral("notificationsChannelDescription"),
+                  QStringLiteral("Повідомлення від радіо"));
+}
+QString AppLocalizations::nowPlaying() const {
+    return lookup(QStringLiteral("nowPlaying"), QStringLiteral("Зараз грає"));
+}
+QString AppLocalizations::pause() const {
+    return lookup(QStringLiteral("pause"), QStringLiteral("Пауза"));
+}
+QString AppLocalizations::play() const {
+    return lookup(QStringLiteral("play"), QStringLiteral("Грати"));
+}
+QString AppLocalizations::playlist() const {
+    return lookup(QStringLiteral("playlist"), QStringLiteral("Плейлист"));
+}
+QString AppLocalizations::radio() const {
+    return lookup(QStringLiteral("radio"), QStringLiteral("Радіо"));
+}
+QString AppLocalizations::showWindow() const {
+    return lookup(QStringLiteral("showWindow"), QStringLiteral("Показати вікно"));
+}
+QString AppLocalizations::today() const {
+    return lookup(QStringLiteral("today"), QStringLiteral("Сьогодні"));
+}
+QString AppLocalizations::writeTo() const {
+    return lookup(QStringLiteral("writeTo"), QStringLiteral("Написати в ефір"));
+}
+
+bool AppLocalizationDelegate::isSupported(const AppLocale& locale) const {
+    const QString language = currentLanguageCode(locale.languageCode);
+    for (const AppLocale& supported : supportedLocales())
+        if (currentLanguageCode(supported.languageCode) == language)
+            return true;
+    return false;
+}
+
+bool AppLocalizationDelegate::isSupported(const QLocale& locale) const {
+    return isSupported(AppLocale::fromQLocale(locale));
+}
+
+QCoro::Task<AppLocalizations> AppLocalizationDelegate::load(AppLocale locale) const {
+    co_return AppLocalizations::loadNow(locale);
+}
