@@ -1,0 +1,13 @@
+#include "common/theme.h"
+
+#include "common/figma_sizer.h"
+
+CustomTheme::CustomTheme(QObject* parent)
+    : QObject(parent) {
+    connect(FigmaSizer::instance(), &FigmaSizer::changed, this,
+            &CustomTheme::appBarTitleSizeChanged);
+}
+
+qreal CustomTheme::appBarTitleSize() {
+    return 20 * FigmaSizer::instance()->scale();
+}

@@ -1,0 +1,87 @@
+# The pictures and fonts of the program, built into its resources:
+#   :/assets/svg/*.svg       vector pictures, as drawn in assets/svg
+#   :/assets/images/*        bitmaps rendered at build time from the drawings in assets/images
+#   :/assets/fonts/*.ttf     the OpenSans family, taken from Debian's fonts-open-sans
+target_sources(velmora_core PRIVATE generated/assets.cpp generated/assets.h)
+target_include_directories(velmora_core PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/generated)
+qt_target_qml_sources(velmora_core QML_FILES generated/SvgPicture.qml)
+
+find_program(VELMORA_RSVG_CONVERT rsvg-convert REQUIRED)
+find_program(VELMORA_IMAGEMAGICK_CONVERT convert REQUIRED)
+set(VELMORA_OPEN_SANS_DIR /usr/share/fonts/truetype/open-sans CACHE PATH
+    "Folder holding the OpenSans font files (Debian package fonts-open-sans)")
+
+set(velmora_assets_in ${PROJECT_SOURCE_DIR}/assets)
+set(velmora_assets_out ${CMAKE_CURRENT_BINARY_DIR}/bundled)
+file(MAKE_DIRECTORY ${velmora_assets_out}/assets/images ${velmora_assets_out}/assets/fonts)
+set(velmora_bundled)
+
+# velmora_render_png(NAME WIDTH HEIGHT): assets/images/NAME.svg -> NAME.png
+function(velmora_render_png name width height)
+    set(out ${velmora_assets_out}/assets/images/${name}.png)
+    add_custom_command(OUTPUT ${out}
+        COMMAND ${VELMORA_RSVG_CONVERT} -w ${width} -h ${height} -f png
+                -o ${out} ${velmora_assets_in}/images/${name}.svg
+        DEPENDS ${velmora_assets_in}/images/${name}.svg
+        COMMENT "Rendering ${name}.png" VERBATIM)
+    list(APPEND velmora_bundled ${out})
+    set(velmora_bundled ${velmora_bundled} PARENT_SCOPE)
+endfunction()
+
+# The fish at twice its design size (1115 x 651.5), so it stays sharp in a maximized window.
+velmora_render_png(fish_play 2230 1303)
+velmora_render_png(button_play 526 526)
+velmora_render_png(button_pause 526 526)
+velmora_render_png(button_offline 526 526)
+
+# The background: rendered, given a little film grain so that it reads as a photograph, stored
+# as a JPEG.
+set(bg_png ${velmora_assets_out}/bg.png)
+set(bg_jpg ${velmora_assets_out}/assets/images/bg.jpg)
+add_custom_command(OUTPUT ${bg_jpg}
+    COMMAND ${VELMORA_RSVG_CONVERT} -w 1600 -h 1000 -f png -o ${bg_png}
+            ${velmora_assets_in}/images/bg.svg
+    COMMAND ${VELMORA_IMAGEMAGICK_CONVERT} ${bg_png} -seed 7 -attenuate 0.25 +noise Gaussian
+            -quality 86 -strip ${bg_jpg}
+    DEPENDS ${velmora_assets_in}/images/bg.svg
+    COMMENT "Rendering bg.jpg" VERBATIM)
+list(APPEND velmora_bundled ${bg_jpg})
+
+# The icon file with the sizes the platform asks for.
+set(icon_pngs)
+foreach(size 16 20 24 32 48 256)
+    set(png ${velmora_assets_out}/app_icon_${size}.png)
+    add_custom_command(OUTPUT ${png}
+        COMMAND ${VELMORA_RSVG_CONVERT} -w ${size} -h ${size} -f png -o ${png}
+                ${velmora_assets_in}/images/app_icon.svg
+        DEPENDS ${velmora_assets_in}/images/app_icon.svg VERBATIM)
+    list(APPEND icon_pngs ${png})
+endforeach()
+set(icon ${velmora_assets_out}/assets/images/app_icon.ico)
+add_custom_command(OUTPUT ${icon}
+    COMMAND ${VELMORA_IMAGEMAGICK_CONVERT} ${icon_pngs} ${icon}
+    DEPENDS ${icon_pngs}
+    COMMENT "Building app_icon.ico" VERBATIM)
+list(APPEND velmora_bundled ${icon})
+
+# The fonts: the upright faces the views use.
+foreach(face Regular Semibold Bold ExtraBold)
+    set(out ${velmora_assets_out}/assets/fonts/OpenSans-${face}.ttf)
+    add_custom_command(OUTPUT ${out}
+        COMMAND ${CMAKE_COMMAND} -E copy ${VELMORA_OPEN_SANS_DIR}/OpenSans-${face}.ttf ${out}
+        DEPENDS ${VELMORA_OPEN_SANS_DIR}/OpenSans-${face}.ttf VERBATIM)
+    list(APPEND velmora_bundled ${out})
+endforeach()
+
+qt_add_resources(velmora_core velmora_bundled_assets
+    PREFIX /
+    BASE ${velmora_assets_out}
+    FILES ${velmora_bundled})
+qt_add_resources(velmora_core velmora_vector_assets
+    PREFIX /
+    BASE ${PROJECT_SOURCE_DIR}
+    FILES
+        ${velmora_assets_in}/svg/globe.svg
+        ${velmora_assets_in}/svg/soc_telegram.svg
+        ${velmora_assets_in}/svg/soc_viber.svg
+        ${velmora_assets_in}/svg/soc_whatsapp.svg)
