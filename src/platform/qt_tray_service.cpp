@@ -10,8 +10,9 @@
 
 QtTrayService::QtTrayService(QObject* parent)
     : TrayService(parent)
+    , icon_(new QSystemTrayIcon(this))
     , menu_(std::make_unique<QMenu>()) {
-    connect(&icon_, &QSystemTrayIcon::activated, this,
+    connect(icon_, &QSystemTrayIcon::activated, this,
             [this](QSystemTrayIcon::ActivationReason reason) {
                 if (reason == QSystemTrayIcon::Trigger)
                     emit leftButtonPressed();
@@ -44,13 +45,13 @@ QCoro::Task<void> QtTrayService::setIcon(QString assetPath) {
     const QIcon icon(resource);
     if (icon.isNull() || icon.availableSizes().isEmpty())
         throw Error(QStringLiteral("The tray icon asset %1 could not be read").arg(assetPath));
-    icon_.setIcon(icon);
-    icon_.show();
+    icon_->setIcon(icon);
+    icon_->show();
     co_return;
 }
 
 QCoro::Task<void> QtTrayService::setToolTip(QString toolTip) {
-    icon_.setToolTip(toolTip);
+    icon_->setToolTip(toolTip);
     co_return;
 }
 

@@ -27,6 +27,6 @@ public:
     static QString assetResource(const QString& assetPath);
 
 private:
-    QSystemTrayIcon icon_;
+    QSystemTrayIcon* icon_; // a child, found by tests
     std::unique_ptr<QMenu> menu_;
 };

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "generated/l10n.h"
+#include "platform/preference_store.h"
+#include "platform/tray_service.h"
+#include "platform/window_service.h"
+
+#include <QCoro/QCoroTask>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+// The tray icon's menu and the reactions to the tray icon and to the window's close request.
+//
+// Every clicked menu entry's key goes on the key stream, which has exactly one subscriber (the
+// home state machine). Delivery is asynchronous: the subscriber sees a key on a later turn of the
+// event loop, after the listener's own reactions to the click. Keys clicked before anyone
+// subscribed wait for the subscriber.
+//
+// The listener's own reactions: a left press on the icon or "show_window" shows the window, a
+// right press opens the menu, "exit_app" destroys the window (ending the program), and a close
+// request hides the window. The hide-in-tray choice is held by the window service's prevent-close
+// flag and stored under "hide_in_tray".
+class CustomTrayListener : public QObject {
+    Q_OBJECT
+public:
+    // Menu positions.
+    enum Position {
+        ShowWindow = 0,
+        TogglePlay = 1,
+        ToggleQuality = 2,
+        HideInTray = 3,
+        Separator = 4,
+        ExitApp = 5,
+    };
+
+    static constexpr const char* showWindowKey = "show_window";
+    static constexpr const char* togglePlayKey = "toggle_play";
+    static constexpr const char* toggleQualityKey = "toggle_quality";
+    static constexpr const char* hideInTrayKey = "hide_in_tray";
+    static constexpr const char* exitAppKey = "exit_app";
+
+    // The services must outlive the listener. Requests made here are started, not awaited.
+    CustomTrayListener(AppLocalizations texts, bool hideInTray, WindowService& window,
+                       TrayService& tray, PreferenceStore& preferences, QObject* parent = nullptr);
+
+    // Subscribes the one reader of the key stream. A second subscription throws `Error`.
+    void listen(std::function<void(const QString& key)> subscriber);
+
+    const QList<TrayMenuItem>& menu() const { return menu_; }
+    QString label(int position) const;
+    // Changes an entry's label; call `updateMenu()` afterwards to show it.
+    void setLabel(int position, const QString& label);
+    // Installs the menu again as the tray icon's context menu (started, not awaited).
+    void updateMenu();
+
+    // Flips the hide-in-tray choice: asks the window service for the current prevent-close flag,
+    // relabels position 3, flips the flag, stores the new value, reinstalls the menu. A failing
+    // step stops it there and the failure is thrown to the caller.
+    QCoro::Task<void> toggleHideInTray();
+
+private:
+    void onMenuItemClicked(int id);
+    void onCloseRequested();
+    void put(const QString& key);
+    void scheduleDelivery();
+    void deliver();
+
+    AppLocalizations texts_;
+    WindowService& window_;
+    TrayService& tray_;
+    PreferenceStore& preferences_;
+    QList<TrayMenuItem> menu_;
+    QStringList pendingKeys_;
+    std::function<void(const QString&)> subscriber_;
+    bool deliveryScheduled_ = false;
+};
