@@ -26,6 +26,13 @@ QtAudioStreamPlayer::QtAudioStreamPlayer(std::chrono::milliseconds loadTimeout, 
     output_.setVolume(1.0f);
     connect(&player_, &QMediaPlayer::mediaStatusChanged, this,
             [this](QMediaPlayer::MediaStatus status) {
+                if (status == QMediaPlayer::LoadedMedia || status == QMediaPlayer::BufferedMedia)
+                    loaded_ = true;
+                else if (status == QMediaPlayer::NoMedia || status == QMediaPlayer::LoadingMedia ||
+                         status == QMediaPlayer::InvalidMedia || status == QMediaPlayer::EndOfMedia)
+                    loaded_ = false;
+                if (status == QMediaPlayer::InvalidMedia || status == QMediaPlayer::EndOfMedia)
+                    ended_ = true;
                 notifyIfChanged();
                 if (loadIsSettled(status)) {
                     if (status == QMediaPlayer::InvalidMedia && !loadFailure_)
@@ -52,7 +59,8 @@ QtAudioStreamPlayer::~QtAudioStreamPlayer() {
     player_.setAudioOutput(nullptr);
 }
 
-AudioStreamPlayer::ProcessingState QtAudioStreamPlayer::stateOf(QMediaPlayer::MediaStatus status) {
+AudioStreamPlayer::ProcessingState
+QtAudioStreamPlayer::stateOf(QMediaPlayer::MediaStatus status) const {
     switch (status) {
     case QMediaPlayer::NoMedia:
     case QMediaPlayer::InvalidMedia:
@@ -60,8 +68,9 @@ AudioStreamPlayer::ProcessingState QtAudioStreamPlayer::stateOf(QMediaPlayer::Me
     case QMediaPlayer::LoadingMedia:
         return ProcessingState::loading;
     case QMediaPlayer::StalledMedia:
-    case QMediaPlayer::BufferingMedia:
         return ProcessingState::buffering;
+    case QMediaPlayer::BufferingMedia:
+        return loaded_ ? ProcessingState::ready : ProcessingState::buffering;
     case QMediaPlayer::LoadedMedia:
     case QMediaPlayer::BufferedMedia:
         return ProcessingState::ready;
@@ -95,6 +104,8 @@ QCoro::Task<void> QtAudioStreamPlayer::setUrl(QString url) {
     // Qt ignores a source equal to the one it holds: clear it first to really reconnect.
     player_.setSource(QUrl());
     loadFailure_.reset();
+    loaded_ = false;
+    ended_ = false;
     player_.setSource(address);
     notifyIfChanged();
 
@@ -123,12 +134,12 @@ QCoro::Task<void> QtAudioStreamPlayer::setUrl(QString url) {
 }
 
 QCoro::Task<void> QtAudioStreamPlayer::play() {
-    const auto status = player_.mediaStatus();
-    if ((status == QMediaPlayer::EndOfMedia || status == QMediaPlayer::InvalidMedia) &&
-        !player_.source().isEmpty()) {
+    if (ended_ && !player_.source().isEmpty()) {
         // A finished or failed source plays nothing: start it afresh.
         const QUrl source = player_.source();
         player_.setSource(QUrl());
+        loaded_ = false;
+        ended_ = false;
         player_.setSource(source);
     }
     playing_ = true;

@@ -15,9 +15,15 @@
 //   NoMedia                          -> idle
 //   InvalidMedia                     -> idle       (a failed load; setUrl fails)
 //   LoadingMedia                     -> loading
-//   StalledMedia, BufferingMedia     -> buffering  (sound may still be playing)
+//   StalledMedia                     -> buffering  (playback waits for data)
+//   BufferingMedia                   -> buffering  until the source has been loaded once,
+//                                       ready      after that
 //   LoadedMedia, BufferedMedia       -> ready
 //   EndOfMedia                       -> completed  (e.g. the server went away)
+// A playing live stream flips between BufferingMedia and BufferedMedia while sound plays on
+// normally (BufferingMedia means "enough data to continue"). Reporting those flips as changes
+// would cancel the repository's unmute each time and could leave the stream playing at volume 0,
+// so once loaded they count as ready; a real stall is StalledMedia.
 // `playing` is the listener's wish (true from play() until pause()); a change of either value
 // is one `stateChanged`, posted to the event loop.
 //
@@ -28,8 +34,9 @@
 //   setUrl completes at buffering, loaded or buffered. The GStreamer backend reports a failure as
 //   errorOccurred plus InvalidMedia; either fails setUrl. A server that never answers fails
 //   only after ~15 s, so setUrl is also bounded by its own time-out.
-// - play() after InvalidMedia or EndOfMedia reports playing but plays nothing, so play() then
-//   sets the source afresh first.
+// - play() after InvalidMedia or EndOfMedia reports playing but plays nothing (also when a pause
+//   came in between, which turns EndOfMedia into LoadedMedia), so play() sets the source afresh
+//   first whenever the current source has ended or failed.
 // The constructor logs which media backend Qt loaded.
 class QtAudioStreamPlayer : public AudioStreamPlayer {
     Q_OBJECT
@@ -58,13 +65,15 @@ signals:
     void loadSettled();
 
 private:
-    static ProcessingState stateOf(QMediaPlayer::MediaStatus status);
+    ProcessingState stateOf(QMediaPlayer::MediaStatus status) const;
     void notifyIfChanged();
 
     QAudioOutput output_;
     QMediaPlayer player_;
     std::chrono::milliseconds loadTimeout_;
     bool playing_ = false;
+    bool loaded_ = false; // the current source has reached LoadedMedia or BufferedMedia
+    bool ended_ = false;  // the current source has reached EndOfMedia or InvalidMedia
     std::pair<bool, ProcessingState> notified_{false, ProcessingState::idle};
     quint64 loadGeneration_ = 0;
     std::optional<QString> loadFailure_;

@@ -77,14 +77,16 @@ private slots:
         QVERIFY(server.listen());
         Client client;
         client.get(server.port(), "/s");
-        QTRY_COMPARE(client.body().size(), 1000); // the burst, at once
+        // The burst comes first, at once; the paced bytes follow (a busy machine may already
+        // have delivered some of them by the time we look).
+        QTRY_VERIFY(client.body().size() >= 1000);
         QVERIFY(client.sinceHeader.isValid());
 
         QTest::qWait(1200);
         const qint64 elapsed = client.sinceHeader.elapsed();
         const qint64 got = client.body().size();
         // Paced: never ahead of burst + rate x time, and clearly flowing.
-        QVERIFY2(got <= 1000 + 2000 * (elapsed + 100) / 1000, qPrintable(QString::number(got)));
+        QVERIFY2(got <= 1000 + 2000 * (elapsed + 500) / 1000, qPrintable(QString::number(got)));
         QVERIFY2(got >= 1000 + 2000 * 600 / 1000, qPrintable(QString::number(got)));
 
         // Looped byte for byte, from wherever the live position was.

@@ -1,0 +1,209 @@
+// The real player (QMediaPlayer + QAudioOutput through QtAudioStreamPlayer) on a real live stream
+// from the local stream server, heard through the PulseAudio null sink's monitor.
+#include "audio/audio_repository_windows.h"
+#include "audio/qt_audio_stream_player.h"
+#include "common/errors.h"
+#include "sink_recorder.h"
+#include "stream_server.h"
+#include "support/http_test_server.h"
+#include "support/test_env.h"
+#include "task_outcome.h"
+
+#include <QFileInfo>
+#include <QHostAddress>
+#include <QTcpServer>
+#include <QTest>
+#include <algorithm>
+
+using namespace std::chrono_literals;
+using State = AudioStreamPlayer::ProcessingState;
+
+namespace {
+const QString kAudioDir = QStringLiteral(VELMORA_STREAM_AUDIO_DIR);
+constexpr int kHearWithinMs = 15000; // generous: the sink, the decoder and the burst vary
+
+#define RUN(task)                                                                                  \
+    do {                                                                                           \
+        auto outcome_ = startTask(task);                                                           \
+        QTRY_VERIFY_WITH_TIMEOUT(outcome_->done, 30000);                                           \
+        QVERIFY(!outcome_->failure);                                                               \
+    } while (false)
+
+// The real repository, with a note of when each ready report reached it.
+struct Listening {
+    QElapsedTimer& clock;
+    AudioRepositoryWindows repo;
+    QList<qint64> readyAt;
+
+    explicit Listening(QElapsedTimer& c)
+        : clock(c) {
+        QObject::connect(&repo.player(), &AudioStreamPlayer::stateChanged, &repo.player(),
+                         [this](bool, State state) {
+                             if (state == State::ready)
+                                 readyAt << clock.elapsed();
+                         });
+    }
+};
+} // namespace
+
+class TestAudioPlayback : public QObject {
+    Q_OBJECT
+    StreamServer server_;
+    QElapsedTimer clock_;
+    std::unique_ptr<SinkRecorder> sink_;
+
+private slots:
+    void initTestCase() {
+        useTestStandardPaths();
+        Log::openCaptureRegion();
+        clock_.start();
+        QVERIFY2(qEnvironmentVariableIsSet("PULSE_SERVER"),
+                 "needs the null sink: run inside scripts/with-desktop");
+        const QString mp3 = kAudioDir + "/stream.mp3";
+        const QString ogg = kAudioDir + "/stream.ogg";
+        QVERIFY(server_.addMountFromFile("/hi.mp3", mp3, "audio/mpeg", 128000.0 / 8));
+        QVERIFY(server_.addMountFromFile("/hi.ogg", ogg, "audio/ogg",
+                                         StreamServer::rateOf(QFileInfo(ogg).size(), 10.0), true));
+        QVERIFY(server_.listen());
+        sink_ = std::make_unique<SinkRecorder>(clock_);
+        QVERIFY(sink_->start());
+    }
+
+    void cleanupTestCase() { sink_.reset(); }
+
+    void logsTheMediaBackend() {
+        LogRecorder log;
+        QtAudioStreamPlayer player;
+        const QStringList lines = log.lines(LogLevel::Info).filter("Media backend: ");
+        QCOMPARE(lines.size(), 1);
+        QVERIFY2(lines[0].contains("gstreamer"), qPrintable(lines[0]));
+    }
+
+    void playPauseAndResume_data() {
+        QTest::addColumn<QByteArray>("path");
+        QTest::newRow("mp3") << QByteArray("/hi.mp3");
+        QTest::newRow("ogg vorbis") << QByteArray("/hi.ogg");
+    }
+    void playPauseAndResume() {
+        QFETCH(QByteArray, path);
+        SinkRecorder& sink = *sink_;
+        Listening l(clock_);
+        RUN(l.repo.loadStream(server_.url(path)));
+        QTest::qWait(1500);
+        const qint64 playAt = clock_.elapsed();
+        QCOMPARE(sink.peakBetween(playAt - 1000, playAt), 0); // loaded, not playing: silent
+        QVERIFY(sink.sampleCount() > 0);
+
+        RUN(l.repo.play());
+        QTRY_VERIFY_WITH_TIMEOUT(sink.firstSoundAfter(playAt).has_value(), kHearWithinMs);
+        QTest::qWait(1500);
+        const qint64 pauseAt = clock_.elapsed();
+        QVERIFY(sink.rmsBetween(pauseAt - 1000, pauseAt) > 0.05); // steady sound while playing
+
+        RUN(l.repo.pause());
+        QTest::qWait(1300);
+        const qint64 resumeAt = clock_.elapsed();
+        QCOMPARE(sink.peakBetween(resumeAt - 1000, resumeAt), 0); // pause silences
+        const int connections = server_.connectionCount();
+
+        // Within the pause marker: the same connection resumes, and the ready report of the
+        // start mutes the first moments.
+        RUN(l.repo.play());
+        QTRY_VERIFY_WITH_TIMEOUT(sink.firstSoundAfter(resumeAt).has_value(), kHearWithinMs);
+        const auto ready = std::find_if(l.readyAt.begin(), l.readyAt.end(),
+                                        [resumeAt](qint64 t) { return t >= resumeAt; });
+        QVERIFY2(ready != l.readyAt.end(), "no ready report after the resume");
+        QTest::qWait(1500);
+        // What the sink still held from before the pause may play at once (a few tens of ms);
+        // then the muted moments follow: measured here 120-140 ms of silence with the mute,
+        // none without it.
+        const qint64 quiet = sink.longestSilenceBetween(*ready, *ready + 500);
+        QVERIFY2(quiet >= 80, qPrintable(QString::number(quiet)));
+        QCOMPARE(server_.connectionCount(), connections);
+        const qint64 now = clock_.elapsed();
+        QVERIFY(sink.rmsBetween(now - 1000, now) > 0.05);
+        RUN(l.repo.pause());
+    }
+
+    void longPauseOpensANewConnection() {
+        SinkRecorder& sink = *sink_;
+        Listening l(clock_);
+        const int before = server_.connectionCount();
+        RUN(l.repo.loadStream(server_.url("/hi.mp3")));
+        const qint64 playAt = clock_.elapsed();
+        RUN(l.repo.play());
+        QTRY_VERIFY_WITH_TIMEOUT(sink.firstSoundAfter(playAt).has_value(), kHearWithinMs);
+        QCOMPARE(server_.connectionCount(), before + 1);
+        RUN(l.repo.pause());
+        QTest::qWait(4500);
+        const qint64 resumeAt = clock_.elapsed();
+        RUN(l.repo.play());
+        QCOMPARE(server_.connectionCount(), before + 2);
+        QTRY_VERIFY_WITH_TIMEOUT(sink.firstSoundAfter(resumeAt).has_value(), kHearWithinMs);
+        QTRY_COMPARE(server_.listenerCount(), 1); // the old connection is gone
+        RUN(l.repo.pause());
+    }
+
+    void playAfterTheServerDroppedTheStreamReconnects() {
+        SinkRecorder& sink = *sink_;
+        Listening l(clock_);
+        RUN(l.repo.loadStream(server_.url("/hi.mp3")));
+        const qint64 playAt = clock_.elapsed();
+        RUN(l.repo.play());
+        QTRY_VERIFY_WITH_TIMEOUT(sink.firstSoundAfter(playAt).has_value(), kHearWithinMs);
+        const int before = server_.connectionCount();
+        server_.dropListeners();
+        // The buffered seconds play out, then the stream ends and the sink goes quiet.
+        QTRY_VERIFY_WITH_TIMEOUT(l.repo.player().processingState() == State::completed, 20000);
+        RUN(l.repo.pause());
+        const qint64 resumeAt = clock_.elapsed();
+        RUN(l.repo.play()); // within the marker, but an ended stream can't resume: reconnect
+        QTRY_COMPARE(server_.connectionCount(), before + 1);
+        QTRY_VERIFY_WITH_TIMEOUT(sink.firstSoundAfter(resumeAt + 500).has_value(), kHearWithinMs);
+        RUN(l.repo.pause());
+    }
+
+    void failedLoadsFailWithoutHanging_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("timeoutMs");
+        QTest::newRow("connection refused") << "refused" << 20000;
+        QTest::newRow("not found") << "404" << 20000;
+        QTest::newRow("server never answers") << "hang" << 1500;
+    }
+    void failedLoadsFailWithoutHanging() {
+        QFETCH(QString, kind);
+        QFETCH(int, timeoutMs);
+        HttpTestServer http;
+        http.setAnswer("/hang.mp3", HttpAnswer::hang());
+        QVERIFY(http.listen());
+        QString url;
+        if (kind == "refused") {
+            QTcpServer probe; // a port that was free a moment ago and now refuses
+            QVERIFY(probe.listen(QHostAddress::LocalHost));
+            url = QStringLiteral("http://127.0.0.1:%1/hi.mp3").arg(probe.serverPort());
+        } else if (kind == "404") {
+            url = server_.url("/missing.mp3");
+        } else {
+            url = http.baseUrl() + "/hang.mp3";
+        }
+
+        auto* player = new QtAudioStreamPlayer(std::chrono::milliseconds(timeoutMs));
+        auto load = startTask(player->setUrl(url));
+        QTRY_VERIFY_WITH_TIMEOUT(load->done, timeoutMs + 10000);
+        QVERIFY(load->failure);
+        QVERIFY_THROWS_EXCEPTION(Error, std::rethrow_exception(load->failure));
+        QVERIFY(player->processingState() != State::ready);
+
+        // Through the repository: the caller sees no failure, the address is kept.
+        LogRecorder log;
+        AudioRepositoryWindows repo{std::unique_ptr<AudioStreamPlayer>(player)};
+        auto loadStream = startTask(repo.loadStream(url));
+        QTRY_VERIFY_WITH_TIMEOUT(loadStream->done, timeoutMs + 10000);
+        QVERIFY(!loadStream->failure);
+        QCOMPARE(log.count(LogLevel::Info, "stream loaded"), 1);
+        QCOMPARE(repo.url(), url);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestAudioPlayback)
+#include "test_audio_playback.moc"
