@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QUrl>
+#include <QtQml/qqmlregistration.h>
+
+class QJSEngine;
+class QQmlEngine;
+
+// Hands an address to the operating system's default handler.
+class UrlOpener {
+public:
+    virtual ~UrlOpener() = default;
+    // True when the system took the address.
+    virtual bool openUrl(const QUrl& url) = 0;
+};
+
+// The real opener: QDesktopServices.
+class DesktopUrlOpener : public UrlOpener {
+public:
+    bool openUrl(const QUrl& url) override;
+};
+
+// What the views call to open the messenger links and the station's web site. The addresses come
+// from the station's server, so only absolute http, https, tg, viber and whatsapp addresses are
+// handed on (http and https with a host); anything else, such as a local file or a program, is
+// logged and ignored.
+//
+//     onClicked: Links.open(model.telegram)
+class Links : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    // The station's web site, which the app bar's globe button opens.
+    Q_PROPERTY(QString stationSite READ stationSite CONSTANT)
+
+public:
+    static Links* instance();
+    static Links* create(QQmlEngine*, QJSEngine*);
+
+    static bool isAllowed(const QUrl& url);
+    static QString stationSite();
+
+    // Opens `address` when it is allowed; returns whether it was handed to the system. An empty
+    // address does nothing and logs nothing.
+    Q_INVOKABLE bool open(const QString& address);
+
+    // Replaces the system opener (tests); nullptr restores it. The opener must outlive its use.
+    void setOpener(UrlOpener* opener);
+
+private:
+    explicit Links(QObject* parent = nullptr);
+    UrlOpener* opener_;
+};
