@@ -1,0 +1,200 @@
+#include "runner/init.h"
+
+#include "common/await_signal.h"
+#include "common/failure_hooks.h"
+#include "common/log.h"
+#include "common/spawn.h"
+#include "runner/initialize_dependencies.h"
+
+#include <QCoreApplication>
+#include <algorithm>
+
+QString PendingDependencies::failureText() const {
+    if (!failure_)
+        return {};
+    const FailureDescription d = describeFailure(failure_);
+    return d.type + QStringLiteral(": ") + d.message;
+}
+
+QCoro::Task<std::shared_ptr<const DependencyList>>
+PendingDependencies::result(std::shared_ptr<PendingDependencies> pending) {
+    if (pending->state() == State::Waiting)
+        co_await awaitSignal(pending.get(), &PendingDependencies::finished);
+    if (pending->state() == State::Failed)
+        std::rethrow_exception(pending->failure());
+    co_return pending->list();
+}
+
+void PendingDependencies::complete(std::shared_ptr<const DependencyList> list) {
+    if (state_ != State::Waiting)
+        return;
+    list_ = std::move(list);
+    state_ = State::Ready;
+    emit finished();
+}
+
+void PendingDependencies::fail(std::exception_ptr failure) {
+    if (state_ != State::Waiting)
+        return;
+    failure_ = std::move(failure);
+    state_ = State::Failed;
+    emit finished();
+}
+
+namespace {
+
+// Runs the steps to their end and records the outcome, also when nobody waits for it any more.
+QCoro::Task<void> collect(QCoro::Task<DependencyList> steps,
+                          std::shared_ptr<PendingDependencies> into) {
+    try {
+        DependencyList list = co_await std::move(steps);
+        into->complete(std::make_shared<const DependencyList>(std::move(list)));
+    } catch (...) {
+        into->fail(std::current_exception());
+    }
+}
+
+QString failureLine(const FailureDescription& d) {
+    return d.type + QStringLiteral(": ") + d.message;
+}
+
+} // namespace
+
+InitializationExecutor::InitializationExecutor()
+    : InitializationExecutor(initializationSteps()) {}
+
+InitializationExecutor::InitializationExecutor(std::vector<Step> steps,
+                                               std::chrono::milliseconds timeLimit)
+    : steps_(std::move(steps))
+    , timeLimit_(timeLimit) {}
+
+std::shared_ptr<PendingDependencies> InitializationExecutor::call() {
+    if (current_)
+        return current_;
+    auto pending = std::make_shared<PendingDependencies>();
+    current_ = pending;
+    // The body starts once the caller has returned.
+    QMetaObject::invokeMethod(
+        this, [self = QPointer(this), pending] { spawn(run(self, pending)); },
+        Qt::QueuedConnection);
+    return pending;
+}
+
+QCoro::Task<void> InitializationExecutor::run(QPointer<InitializationExecutor> self,
+                                              std::shared_ptr<PendingDependencies> pending) {
+    self->notifyListeners();
+    try {
+        // The application object is the toolkit's binding; the program makes it before anything.
+        if (QCoreApplication::instance() == nullptr)
+            throw Error(QStringLiteral("The application object does not exist"));
+        co_await self->_catchExceptions();
+        if (!self)
+            throw Error(QStringLiteral("The start-up run lost its executor"));
+        DependencyList list = co_await self->runWithinLimit();
+        if (!self)
+            throw Error(QStringLiteral("The start-up run lost its executor"));
+        self->notifyListeners();
+        self->current_.reset();
+        pending->complete(std::make_shared<const DependencyList>(std::move(list)));
+    } catch (...) {
+        const auto failure = std::current_exception();
+        const FailureDescription d = describeFailure(failure);
+        Log::error(failureLine(d), d.stackTrace);
+        if (self && self->current_ == pending)
+            self->current_.reset();
+        pending->fail(failure);
+    }
+}
+
+QCoro::Task<DependencyList> InitializationExecutor::runWithinLimit() {
+    const auto limit = timeLimit_;
+    auto outcome = std::make_shared<PendingDependencies>();
+    auto steps =
+        initializeDependencies([self = QPointer(this)](int percent, const QString& message) {
+            if (self)
+                self->notifyProgress(percent, message);
+        });
+    spawn(collect(std::move(steps), outcome));
+    if (outcome->state() == PendingDependencies::State::Waiting)
+        co_await awaitSignal(outcome.get(), &PendingDependencies::finished, limit);
+    if (outcome->state() == PendingDependencies::State::Waiting) {
+        // A step still at work is not cancelled; should it fail later, that is logged.
+        QObject::connect(outcome.get(), &PendingDependencies::finished, outcome.get(),
+                         [raw = outcome.get()] {
+                             if (raw->state() != PendingDependencies::State::Failed)
+                                 return;
+                             const FailureDescription d = describeFailure(raw->failure());
+                             Log::error(QStringLiteral("A start-up step failed after the time "
+                                                       "limit: ") +
+                                            failureLine(d),
+                                        d.stackTrace);
+                         });
+        const auto seconds = std::chrono::duration<double>(limit).count();
+        throw TimeoutError(
+            QStringLiteral("The start-up steps did not finish within %1 s").arg(seconds));
+    }
+    if (outcome->state() == PendingDependencies::State::Failed)
+        std::rethrow_exception(outcome->failure());
+    co_return *outcome->list();
+}
+
+QCoro::Task<DependencyList>
+InitializationExecutor::initializeDependencies(ProgressCallback progress) {
+    // Taken now: nothing of the executor is touched once a step has started waiting.
+    const std::vector<Step> steps = steps_;
+    const int count = static_cast<int>(steps.size());
+    std::vector<Dependency> results;
+    for (int n = 1; n <= count; ++n) {
+        const int percent = std::clamp(n * 100 / count, 0, 100);
+        progress(percent, QStringLiteral("Initialization %1/%2").arg(n).arg(count));
+        auto task = steps[n - 1]();
+        Dependency result = co_await std::move(task);
+        Log::v6(QStringLiteral("Initialization | %1/%2 (%3%) | %4")
+                    .arg(n)
+                    .arg(count)
+                    .arg(percent)
+                    .arg(result.typeName()));
+        results.push_back(std::move(result));
+    }
+    co_return DependencyList(std::move(results));
+}
+
+void InitializationExecutor::notifyProgress(int, const QString&) {
+    notifyListeners();
+}
+
+QCoro::Task<void> InitializationExecutor::_catchExceptions() {
+    try {
+        FailureHooks::setPlatformHook([](std::exception_ptr failure, const QString& stackTrace) {
+            Log::error(failureLine(describeFailure(failure)), stackTrace);
+            return true;
+        });
+        FailureHooks::ToolkitHook previous = FailureHooks::toolkitHook();
+        FailureHooks::setToolkitHook([previous](const ToolkitFailureReport& report) {
+            const QString stack =
+                report.stackTrace.isEmpty() ? StackTrace::capture(1).toString() : report.stackTrace;
+            Log::error(report.exception, stack);
+            if (previous)
+                previous(report);
+        });
+    } catch (...) {
+        Log::error(QStringLiteral("error"));
+    }
+    co_return;
+}
+
+int InitializationExecutor::addListener(Listener listener) {
+    const int id = nextListenerId_++;
+    listeners_.emplace(id, std::move(listener));
+    return id;
+}
+
+void InitializationExecutor::removeListener(int id) {
+    listeners_.erase(id);
+}
+
+void InitializationExecutor::notifyListeners() {
+    const auto listeners = listeners_; // a listener may remove itself
+    for (const auto& [id, listener] : listeners)
+        listener();
+}

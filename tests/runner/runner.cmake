@@ -1,0 +1,2 @@
+velmora_add_test(test_executor SOURCES runner/test_executor.cpp LABELS unit)
+velmora_add_test(test_dependencies_scope SOURCES runner/test_dependencies_scope.cpp LABELS unit)
