@@ -95,6 +95,7 @@ QCoro::Task<HomeApi::Body> HomeApi::_get(QString path, Expected expected) {
 
     const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const int status = statusAttribute.isValid() ? statusAttribute.toInt() : 0;
+    body.status = status;
     if (statusAttribute.isValid() && (status < 200 || status > 299))
         throw TransportError(body.address, status, QStringLiteral("HTTP status %1").arg(status));
     if (reply->error() != QNetworkReply::NoError)
@@ -130,14 +131,14 @@ const nlohmann::ordered_json& HomeApi::_requireObject(const Body& body) {
     case Body::Kind::None:
         throw FormatError(QStringLiteral("%1: the answer holds no value").arg(body.address));
     case Body::Kind::Text:
-        throw TransportError(body.address, 200,
+        throw TransportError(body.address, body.status,
                              QStringLiteral("expected a JSON object, got a body that is not "
                                             "labelled as JSON"));
     case Body::Kind::Json:
         break;
     }
     if (!body.json.is_object())
-        throw TransportError(body.address, 200,
+        throw TransportError(body.address, body.status,
                              QStringLiteral("expected a JSON object, got %1")
                                  .arg(QLatin1String(body.json.type_name())));
     return body.json;

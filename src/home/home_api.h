@@ -64,6 +64,7 @@ private:
         nlohmann::ordered_json json;
         QString text;
         QString address; // for failure messages
+        int status = 0;
     };
 
     QCoro::Task<Body> _get(QString path, Expected expected);
