@@ -17,10 +17,10 @@ StationProcess::~StationProcess() {
     }
 }
 
-bool StationProcess::start(const QStringList& arguments) {
+bool StationProcess::start(const QStringList& arguments, quint16 port) {
     process_.setProcessChannelMode(QProcess::MergedChannels);
     process_.start(QStringLiteral(VELMORA_STATION_BIN),
-                   QStringList{QStringLiteral("--port"), QStringLiteral("0")} + arguments);
+                   QStringList{QStringLiteral("--port"), QString::number(port)} + arguments);
     if (!process_.waitForStarted(10000))
         return false;
     static const QRegularExpression ready(
@@ -67,4 +67,9 @@ HttpResult httpGet(QNetworkAccessManager& network, const QString& url, int waitM
 
 HttpResult httpPost(QNetworkAccessManager& network, const QString& url, int waitMs) {
     return wait(network.post(QNetworkRequest(QUrl(url)), QByteArray()), waitMs);
+}
+
+bool StationProcess::control(const QString& path) {
+    QNetworkAccessManager network;
+    return httpPost(network, controlUrl_ + path).status == 200;
 }

@@ -15,8 +15,11 @@ public:
     StationProcess(const StationProcess&) = delete;
     StationProcess& operator=(const StationProcess&) = delete;
 
-    // Starts the program with `arguments` (besides the ports) and waits for its ready line.
-    bool start(const QStringList& arguments = {});
+    // Starts the program with `arguments` on `port` (0: free ports) and waits for its ready
+    // line.
+    bool start(const QStringList& arguments = {}, quint16 port = 0);
+    // Asks the control endpoint (POST) and waits for the answer; false unless it said 200.
+    bool control(const QString& path);
     QString baseUrl() const { return baseUrl_; }
     QString controlUrl() const { return controlUrl_; }
     QString streamUrl() const { return streamUrl_; }

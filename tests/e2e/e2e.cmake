@@ -1,0 +1,24 @@
+# End-to-end: the real program against the demo station under scripts/with-desktop. The station
+# must run on the address built into the program, so these exist only for a loopback http base
+# address, and they hold a lock on its port.
+if(STATION_BASE_URL MATCHES "^http://127\\.0\\.0\\.1:([0-9]+)$")
+    set(e2e_port ${CMAKE_MATCH_1})
+    add_library(velmora_e2e_support STATIC
+        e2e/e2e_session.cpp e2e/e2e_session.h
+        station/station_process.cpp station/station_process.h)
+    target_link_libraries(velmora_e2e_support PUBLIC velmora_testsupport)
+    target_compile_definitions(velmora_e2e_support PRIVATE
+        VELMORA_STATION_BIN="$<TARGET_FILE:velmora-station>"
+        VELMORA_PLAYER_BIN="$<TARGET_FILE:velmora>"
+        VELMORA_E2E_STATION_PORT=${e2e_port})
+
+    foreach(name test_e2e_startup test_e2e_player)
+        velmora_add_test(${name} SOURCES e2e/${name}.cpp LABELS e2e display sound TIMEOUT 600)
+        target_link_libraries(${name} PRIVATE velmora_e2e_support)
+        add_dependencies(${name} velmora velmora-station)
+        set_tests_properties(${name} PROPERTIES RESOURCE_LOCK "display;sound;station_port")
+    endforeach()
+    # The listener's scenarios wait for the start-up run to show the window and fetch from the
+    # station; until the program does, they are listed by CTest as disabled, not run.
+    set_tests_properties(test_e2e_player PROPERTIES DISABLED TRUE)
+endif()

@@ -1,0 +1,53 @@
+// The program under the private desktop against the demo station: what holds already, and the
+// harness's own probes checked against known input.
+#include "e2e/e2e_session.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestE2eStartup : public QObject {
+    Q_OBJECT
+
+private slots:
+    // The program starts against the station and keeps running.
+    void programStartsAndStays() {
+        E2eSession session;
+        QVERIFY2(session.startStation(), qPrintable(session.station().output()));
+        QVERIFY(session.startPlayer());
+        QTest::qWait(5000);
+        QVERIFY2(session.player().state() == QProcess::Running, qPrintable(session.playerOutput()));
+    }
+
+    // The sound probe hears a tone played into the null sink and hears silence without it, so
+    // the scenarios that judge "audible" and "silent" rest on a working probe.
+    void soundProbeTellsToneFromSilence() {
+        QTemporaryDir dir;
+        const QString tone = dir.filePath(QStringLiteral("tone.wav"));
+        E2eSession::run(QStringLiteral("sox"),
+                        {QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("44100"), tone,
+                         QStringLiteral("synth"), QStringLiteral("4"), QStringLiteral("sine"),
+                         QStringLiteral("440"), QStringLiteral("vol"), QStringLiteral("0.5")});
+        QVERIFY(QFile::exists(tone));
+        E2eSession session;
+        QVERIFY(session.startRecording());
+        const double silent = session.soundLevel(1000);
+        QVERIFY2(silent >= 0 && silent < 0.01, qPrintable(QString::number(silent)));
+        QProcess play;
+        play.start(QStringLiteral("paplay"), {tone});
+        QVERIFY(play.waitForStarted(5000));
+        QTest::qWait(500);
+        const double loud = session.soundLevel(1500);
+        play.waitForFinished(10000);
+        QVERIFY2(loud > 0.1, qPrintable(QString::number(loud)));
+    }
+
+    // The screen probe sees the desktop at its full size.
+    void screenshotOfTheDesktop() {
+        const QImage screen = E2eSession::screenshot();
+        QVERIFY(!screen.isNull());
+        QCOMPARE(screen.size(), QSize(1920, 1080));
+    }
+};
+
+QTEST_MAIN(TestE2eStartup)
+#include "test_e2e_startup.moc"
