@@ -1,25 +1,91 @@
 #include "runner/initialize_dependencies.h"
 
+#include "audio/audio_repository_windows.h"
+#include "build_settings.h"
+#include "common/custom_tray_listener.h"
 #include "generated/l10n.h"
+#include "home/data_repository.h"
+#include "home/home_api.h"
+#include "platform/qt_tray_service.h"
+#include "platform/qt_window_service.h"
+#include "platform/settings_preference_store.h"
 #include "runner/main_window.h"
+#include "runner/platform_init.h"
+#include "runner/structured_logger.h"
 
-// Interim steps until the program's services exist: load the Ukrainian texts, then show the main
-// window so that the program can be seen. They are replaced by the real steps.
+#include <QNetworkAccessManager>
+#include <memory>
+
 namespace {
 
-QCoro::Task<Dependency> loadTexts() {
-    AppLocalizations texts = co_await AppLocalizations::load(QStringLiteral("uk"));
-    co_return Dependency(std::make_shared<AppLocalizations>(texts));
+// What the data repository stands on; the dependency list holds the repository and, through it,
+// all of this.
+struct DataServices {
+    explicit DataServices(const QString& baseUrl)
+        : api(network, baseUrl)
+        , repository(api, baseUrl) {}
+    QNetworkAccessManager network;
+    HomeApi api;
+    DataRepository repository;
+};
+
+QCoro::Task<Dependency> structuredLogger() {
+    co_return Dependency(std::make_unique<StructuredLogger>());
 }
 
-QCoro::Task<Dependency> showWindow() {
-    if (QQuickWindow* window = mainWindow())
-        window->show();
+QCoro::Task<Dependency> platformStart(DesktopServices services) {
+    co_await PlatformInit::platformInitialization(*services.window, *services.tray);
     co_return Dependency();
+}
+
+QCoro::Task<Dependency> trayListener(DesktopServices services) {
+    const QString locale = QStringLiteral("uk");
+    AppLocalizations texts = co_await AppLocalizations::load(locale);
+    const QString key = QString::fromLatin1(CustomTrayListener::hideInTrayKey);
+    const std::optional<bool> stored = co_await services.preferences->getBool(key);
+    const bool hideInTray = stored.value_or(false);
+    co_return Dependency(std::make_unique<CustomTrayListener>(
+        std::move(texts), hideInTray, *services.window, *services.tray, *services.preferences));
+}
+
+QCoro::Task<Dependency> dataRepository(QString baseUrl) {
+    checkStationBaseUrl(baseUrl);
+    auto services = std::make_shared<DataServices>(baseUrl);
+    co_return Dependency(std::shared_ptr<DataRepository>(services, &services->repository));
+}
+
+QCoro::Task<Dependency> audioRepository() {
+    std::unique_ptr<AudioRepositoryImpl> audio = std::make_unique<AudioRepositoryWindows>();
+    co_return Dependency(std::move(audio));
 }
 
 } // namespace
 
+DesktopServices desktopServices() {
+    // Long-lived: they live until the program ends.
+    static QtWindowService* window = new QtWindowService(mainWindow());
+    static QtTrayService* tray = new QtTrayService();
+    static SettingsPreferenceStore* preferences = new SettingsPreferenceStore();
+    return DesktopServices{window, tray, preferences};
+}
+
 std::vector<InitializationExecutor::Step> initializationSteps() {
-    return {loadTexts, showWindow};
+    return {
+        structuredLogger,
+        [] { return platformStart(desktopServices()); },
+        [] { return trayListener(desktopServices()); },
+        [] { return dataRepository(QString::fromUtf8(build_settings::kStationBaseUrl)); },
+        audioRepository,
+    };
+}
+
+std::vector<InitializationExecutor::Step> initializationSteps(DesktopServices services,
+                                                              QString stationBaseUrl) {
+    return {
+        structuredLogger,
+        [services] { return platformStart(services); },
+        [services] { return trayListener(services); },
+        [stationBaseUrl] { return dataRepository(stationBaseUrl); },
+        audioRepository,
+    };
 }

@@ -1,1 +1,2 @@
 velmora_add_test(test_platform_init SOURCES shell/test_platform_init.cpp LABELS unit)
+velmora_add_test(test_initialize_dependencies SOURCES shell/test_initialize_dependencies.cpp LABELS unit)
