@@ -1,2 +1,3 @@
-target_sources(velmora_core PRIVATE runner / initialize_dependencies.cpp runner /
-               initialize_dependencies.h)
+target_sources(velmora_core PRIVATE
+    runner/initialize_dependencies.cpp runner/initialize_dependencies.h
+)
