@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTime>
 #include <QUrlQuery>
@@ -290,6 +291,22 @@ private slots:
         QCOMPARE(text(parse(state.body), "fault"), QStringLiteral("down"));
         QCOMPARE(httpPost(network_, down.controlUrl() + "/control/fault/none").status, 200);
         QCOMPARE(httpGet(network_, down.baseUrl() + QStringLiteral("/app-config.php")).status, 200);
+    }
+
+    // --log-file appends each request as one JSON line, as it happens.
+    void requestLogFile() {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("requests.jsonl"));
+        StationProcess logged;
+        QVERIFY2(logged.start({QStringLiteral("--log-file"), file}), qPrintable(logged.output()));
+        httpGet(network_, logged.baseUrl() + QStringLiteral("/app-config.php"));
+        httpGet(network_, logged.baseUrl() + QStringLiteral("/missing"));
+        QFile log(file);
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = log.readAll().trimmed().split('\n');
+        QCOMPARE(lines.size(), 2);
+        QCOMPARE(text(parse(lines[0]), "target"), QStringLiteral("/app-config.php"));
+        QCOMPARE(parse(lines[1])["status"].get<int>(), 404);
     }
 
     void unknownControlRequests() {
