@@ -57,16 +57,23 @@ void HttpTestServer::onReadyRead(QTcpSocket* socket) {
         socket->setProperty("buffer", buffer);
         return;
     }
-    socket->setProperty("buffer", QByteArray());
     const QList<QByteArray> lines = buffer.left(end).split('\n');
     const QList<QByteArray> requestLine = lines.value(0).trimmed().split(' ');
-    HttpRequestRecord request{requestLine.value(0), requestLine.value(1), {}};
+    HttpRequestRecord request{requestLine.value(0), requestLine.value(1), {}, {}};
     for (qsizetype i = 1; i < lines.size(); ++i) {
         const qsizetype colon = lines[i].indexOf(':');
         if (colon > 0)
             request.headers.insert(lines[i].left(colon).trimmed().toLower(),
                                    lines[i].mid(colon + 1).trimmed());
     }
+    // A request with a body is recorded once all of it has arrived.
+    const qsizetype bodyLength = request.headers.value("content-length", "0").toLongLong();
+    if (buffer.size() - (end + 4) < bodyLength) {
+        socket->setProperty("buffer", buffer);
+        return;
+    }
+    request.body = buffer.mid(end + 4, bodyLength);
+    socket->setProperty("buffer", QByteArray());
     requests_.append(request);
     emit requestReceived(request);
 

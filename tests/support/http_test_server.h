@@ -56,6 +56,7 @@ struct HttpRequestRecord {
     QByteArray method;
     QByteArray target;                     // as sent: path and query
     QHash<QByteArray, QByteArray> headers; // lower-case names
+    QByteArray body;                       // as many bytes as Content-Length says
 };
 
 class HttpTestServer : public QObject {
