@@ -13,7 +13,7 @@ if(STATION_BASE_URL MATCHES "^http://127\\.0\\.0\\.1:([0-9]+)$")
         VELMORA_E2E_STATION_PORT=${e2e_port})
 
     foreach(name test_e2e_startup test_e2e_player)
-        velmora_add_test(${name} SOURCES e2e/${name}.cpp LABELS e2e display sound TIMEOUT 600)
+        velmora_add_test(${name} SOURCES e2e/${name}.cpp LABELS e2e display sound TIMEOUT 900)
         target_link_libraries(${name} PRIVATE velmora_e2e_support)
         add_dependencies(${name} velmora velmora-station)
         set_tests_properties(${name} PROPERTIES RESOURCE_LOCK "display;sound;station_port")

@@ -16,6 +16,11 @@ private slots:
         QVERIFY(session.startPlayer());
         QTest::qWait(5000);
         QVERIFY2(session.player().state() == QProcess::Running, qPrintable(session.playerOutput()));
+        // Builds that log to the console (debug, sanitizers) show no failure while starting: no
+        // error-level line and no view that failed to load.
+        const QString output = session.playerOutput();
+        QVERIFY2(!output.contains(QStringLiteral(" E | ")), qPrintable(output));
+        QVERIFY2(!output.contains(QStringLiteral("failed to load component")), qPrintable(output));
     }
 
     // The sound probe hears a tone played into the null sink and hears silence without it, so
