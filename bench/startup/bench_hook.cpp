@@ -1,0 +1,172 @@
+// Benchmark builds only (VELMORA_BENCH_HOOKS): lets bench/run see and drive the program from
+// outside without touching its code.
+//
+// Reports on stderr, one line each, with the wall clock in ns (CLOCK_REALTIME, so the script can
+// compare with the moment it started the process) or the monotonic clock in ms (the clock of the
+// sink recorder):
+//   velmora-bench first-frame REALTIME_NS WIDTHxHEIGHT   the window's first frame on screen
+//   velmora-bench home-drawn REALTIME_NS                 the first frame rendered while an item of
+//                                                        type HomeScreen was visible and not empty
+//   velmora-bench pressed MONOTONIC_MS                   a "play" line pressed the play button
+//   velmora-bench no-play-button                         a "play" line found nothing to press
+// Reads lines on stdin: "play" (a left click in the middle of the visible FishButtonWidget),
+// "hide" and "show" (the main window, as hiding in the tray and showing again do).
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSocketNotifier>
+#include <QTimer>
+#include <atomic>
+#include <cstdio>
+#include <ctime>
+#include <unistd.h>
+
+namespace {
+
+long long realtimeNs() {
+    timespec ts{};
+    clock_gettime(CLOCK_REALTIME, &ts);
+    return static_cast<long long>(ts.tv_sec) * 1'000'000'000LL + ts.tv_nsec;
+}
+
+void report(const QByteArray& line) {
+    std::fprintf(stderr, "velmora-bench %s\n", line.constData());
+    std::fflush(stderr);
+}
+
+bool isOfType(const QObject* object, const char* type) {
+    // Types compiled from QML carry their file's name, e.g. "HomeScreen_QMLTYPE_12".
+    const QByteArray name = object->metaObject()->className();
+    return name == type || name.startsWith(QByteArray(type) + "_QMLTYPE");
+}
+
+QQuickItem* findVisible(QQuickItem* item, const char* type) {
+    if (!item || !item->isVisible() || item->opacity() <= 0.0)
+        return nullptr;
+    if (isOfType(item, type) && item->width() > 0 && item->height() > 0)
+        return item;
+    const auto children = item->childItems();
+    for (QQuickItem* child : children)
+        if (QQuickItem* found = findVisible(child, type))
+            return found;
+    return nullptr;
+}
+
+class BenchHook : public QObject {
+public:
+    BenchHook()
+        : QObject(qApp) {
+        auto* finder = new QTimer(this);
+        finder->setInterval(1);
+        connect(finder, &QTimer::timeout, this, [this, finder] {
+            const auto windows = QGuiApplication::topLevelWindows();
+            for (QWindow* w : windows)
+                if (auto* quick = qobject_cast<QQuickWindow*>(w)) {
+                    finder->stop();
+                    attach(quick);
+                    return;
+                }
+        });
+        finder->start();
+        auto* input = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, this);
+        connect(input, &QSocketNotifier::activated, this, [this, input] {
+            char buffer[256];
+            const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
+            if (n <= 0) {
+                input->setEnabled(false);
+                return;
+            }
+            pending_.append(buffer, n);
+            for (qsizetype end = pending_.indexOf('\n'); end >= 0; end = pending_.indexOf('\n')) {
+                command(pending_.left(end).trimmed());
+                pending_.remove(0, end + 1);
+            }
+        });
+    }
+
+private:
+    void attach(QQuickWindow* window) {
+        window_ = window;
+        // afterAnimating runs here just before the scene is handed to the renderer; the
+        // synchronization that follows (on the render thread, with this thread blocked) fixes
+        // what the frame it belongs to shows, and that frame is swapped next on that thread.
+        connect(window, &QQuickWindow::afterAnimating, this, [this] {
+            if (!homeSeen_)
+                homeVisible_ = findVisible(window_->contentItem(), "HomeScreen") != nullptr;
+        });
+        connect(
+            window, &QQuickWindow::afterSynchronizing, this,
+            [this] { homeInFrame_ = homeVisible_.load(); }, Qt::DirectConnection);
+        connect(
+            window, &QQuickWindow::frameSwapped, this,
+            [this] {
+                // On the render thread when rendering is threaded: note the time there.
+                const long long now = realtimeNs();
+                const bool home = homeInFrame_.load();
+                QMetaObject::invokeMethod(
+                    this, [this, now, home] { frameShown(now, home); }, Qt::QueuedConnection);
+            },
+            Qt::DirectConnection);
+    }
+
+    void frameShown(long long when, bool home) {
+        if (!firstFrameSeen_ && window_) {
+            firstFrameSeen_ = true;
+            report(QByteArray("first-frame ") + QByteArray::number(when) + ' ' +
+                   QByteArray::number(window_->width()) + 'x' +
+                   QByteArray::number(window_->height()));
+        }
+        if (home && !homeSeen_) {
+            homeSeen_ = true;
+            report(QByteArray("home-drawn ") + QByteArray::number(when));
+        }
+    }
+
+    void command(const QByteArray& line) {
+        if (!window_)
+            return report("no-window " + line);
+        if (line == "hide") {
+            window_->hide();
+        } else if (line == "show") {
+            window_->show();
+            window_->raise();
+        } else if (line == "play") {
+            QQuickItem* button = findVisible(window_->contentItem(), "FishButtonWidget");
+            if (!button)
+                return report("no-play-button");
+            const QPointF local(button->width() / 2, button->height() / 2);
+            const QPointF scene = button->mapToScene(local);
+            const QPointF global = window_->mapToGlobal(scene.toPoint());
+            QMouseEvent press(QEvent::MouseButtonPress, scene, scene, global, Qt::LeftButton,
+                              Qt::LeftButton, Qt::NoModifier);
+            QMouseEvent release(QEvent::MouseButtonRelease, scene, scene, global, Qt::LeftButton,
+                                Qt::NoButton, Qt::NoModifier);
+            QElapsedTimer now; // started now: its reference is the monotonic clock's present
+            now.start();
+            report("pressed " + QByteArray::number(now.msecsSinceReference()));
+            QCoreApplication::sendEvent(window_, &press);
+            QCoreApplication::sendEvent(window_, &release);
+        } else {
+            report("unknown-command " + line);
+        }
+    }
+
+    QPointer<QQuickWindow> window_;
+    QByteArray pending_;
+    bool firstFrameSeen_ = false;
+    bool homeSeen_ = false;
+    std::atomic<bool> homeVisible_{false};
+    std::atomic<bool> homeInFrame_{false};
+};
+
+void installBenchHook() {
+    new BenchHook;
+}
+
+} // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(installBenchHook)
