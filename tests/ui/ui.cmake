@@ -7,3 +7,4 @@ set_tests_properties(test_assets_font_dpi_150 PROPERTIES LABELS unit TIMEOUT 60 
     "QT_QPA_PLATFORM=offscreen:configfile=${CMAKE_CURRENT_LIST_DIR}/offscreen_150_percent_text.json;VELMORA_TEST_FONT_DPI=144;QT_ENABLE_HIGHDPI_SCALING=0;LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_LIST_DIR}/../support/lsan.supp:print_suppressions=0")
 velmora_add_test(test_theme SOURCES ui/test_theme.cpp LABELS unit)
 velmora_add_test(test_url_opener SOURCES ui/test_url_opener.cpp LABELS unit)
+velmora_add_test(test_wrapper_state SOURCES ui/test_wrapper_state.cpp LABELS unit)

@@ -1,0 +1,84 @@
+#include "wrapper/wrapper_state.h"
+
+#include <QSignalSpy>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(VelmoraPlugin)
+
+class TestWrapperState : public QObject {
+    Q_OBJECT
+private slots:
+    void init() {
+        WrapperState::instance()->reset();
+        QTest::qWait(1); // let a redraw left over from the last case pass
+        WrapperState::instance()->reset();
+    }
+
+    void startsOnScheduleUnderTheCover() {
+        WrapperState* state = WrapperState::instance();
+        QCOMPARE(state->currentIndex(), WrapperState::scheduleTab);
+        QVERIFY(state->startingUp());
+    }
+
+    // After the current frame, once: Home is selected and the cover dropped.
+    void updateStateActsAfterTheFrame() {
+        WrapperState* state = WrapperState::instance();
+        QSignalSpy redrawn(state, &WrapperState::redrawn);
+        WrapperState::updateState();
+        WrapperState::updateState();
+        QVERIFY(state->startingUp());
+        QCOMPARE(state->currentIndex(), WrapperState::scheduleTab);
+        QTRY_VERIFY(!state->startingUp());
+        QCOMPARE(state->currentIndex(), WrapperState::homeTab);
+        QCOMPARE(redrawn.size(), 1);
+
+        // Later calls redraw but leave the selected tab alone.
+        state->setCurrentIndex(WrapperState::scheduleTab);
+        WrapperState::updateState();
+        QTRY_COMPARE(redrawn.size(), 2);
+        QCOMPARE(state->currentIndex(), WrapperState::scheduleTab);
+    }
+
+    void offlineStateReturnsToHomeAfterTheFrame_data() {
+        QTest::addColumn<bool>("offline");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("offline") << true << int(WrapperState::homeTab);
+        QTest::newRow("online") << false << int(WrapperState::scheduleTab);
+    }
+
+    void offlineStateReturnsToHomeAfterTheFrame() {
+        QFETCH(bool, offline);
+        QFETCH(int, expected);
+        WrapperState* state = WrapperState::instance();
+        state->setCurrentIndex(WrapperState::scheduleTab);
+        state->stateDrawn(offline);
+        QCOMPARE(state->currentIndex(), WrapperState::scheduleTab);
+        QTest::qWait(20);
+        QCOMPARE(state->currentIndex(), expected);
+    }
+
+    void tapsOnTabs_data() {
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<bool>("offline");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("Schedule online") << 1 << false << 1;
+        QTest::newRow("Schedule offline") << 1 << true << 0;
+        QTest::newRow("Home online") << 0 << false << 0;
+        QTest::newRow("Home offline") << 0 << true << 0;
+        QTest::newRow("no such tab") << 2 << false << 0;
+    }
+
+    void tapsOnTabs() {
+        QFETCH(int, tab);
+        QFETCH(bool, offline);
+        QFETCH(int, expected);
+        WrapperState* state = WrapperState::instance();
+        state->setCurrentIndex(WrapperState::homeTab);
+        state->selectTab(tab, offline);
+        QCOMPARE(state->currentIndex(), expected);
+    }
+};
+
+QTEST_MAIN(TestWrapperState)
+#include "test_wrapper_state.moc"
