@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 #include <QNetworkAccessManager>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QTest>
 #include <QUrl>
 #include <QtEndian>
@@ -91,6 +92,32 @@ QStringList E2eSession::visibleWindows() {
                                {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
                                 QStringLiteral("--pid"), QString::number(player_.processId())});
     return QString::fromUtf8(out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+QString E2eSession::mainWindow() {
+    const QStringList windows = visibleWindows();
+    for (const QString& window : windows) {
+        if (windowSize(window).width() >= 360)
+            return window;
+    }
+    return {};
+}
+
+QString E2eSession::windowName(const QString& window) {
+    return QString::fromUtf8(
+               run(QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), window}))
+        .trimmed();
+}
+
+QSize E2eSession::windowSize(const QString& window) {
+    // "Geometry: 1920x1029"
+    const QString out = QString::fromUtf8(
+        run(QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"), window}));
+    static const QRegularExpression geometry(QStringLiteral("Geometry: (\\d+)x(\\d+)"));
+    const auto match = geometry.match(out);
+    if (!match.hasMatch())
+        return {};
+    return {match.captured(1).toInt(), match.captured(2).toInt()};
 }
 
 QImage E2eSession::screenshot() {

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QList>
 #include <QProcess>
+#include <QSize>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -42,8 +43,13 @@ public:
 
     // The station's request log; `path` keeps only requests whose path (before "?") equals it.
     QList<StationRequest> requests(const QString& path = {});
-    // X windows of the program that are mapped (visible).
+    // X windows of the program that are mapped (visible): its main window and its tray icon.
     QStringList visibleWindows();
+    // The program's main window (a visible window at least 360 wide); empty while there is none.
+    QString mainWindow();
+    // Name and size of an X window.
+    static QString windowName(const QString& window);
+    static QSize windowSize(const QString& window);
     // A picture of the whole screen.
     static QImage screenshot();
     // Starts recording the null sink for the rest of the session and waits until sound data

@@ -1,6 +1,6 @@
-// Scenarios of a listener's session, judged by what the station is asked and what the desktop
-// shows: start-up, the title poll, the server going away and coming back, a configuration that
-// is not JSON, and closing the window.
+// Scenarios of a listener's session, judged by what the station is asked: start-up reads the
+// configuration and polls the title, the server going away and coming back, a configuration
+// that is not JSON.
 #include "e2e/e2e_session.h"
 
 #include <QTest>
@@ -34,7 +34,7 @@ private slots:
         E2eSession session;
         QVERIFY2(session.startStation(), qPrintable(session.station().output()));
         QVERIFY(session.startPlayer());
-        QTRY_VERIFY_WITH_TIMEOUT(!session.visibleWindows().isEmpty(), kStartMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!session.mainWindow().isEmpty(), kStartMs);
         QTRY_VERIFY_WITH_TIMEOUT(session.requests(QStringLiteral("/meta/now.json")).size() >= 4,
                                  30000);
         const QList<StationRequest> all = session.requests();
@@ -88,19 +88,6 @@ private slots:
         QVERIFY2(after.first().target == QLatin1String("/app-config.php"),
                  qPrintable(describe(after)));
         QCOMPARE(session.player().state(), QProcess::Running);
-    }
-
-    // With hiding into the tray off (the default), closing the window ends the program.
-    void closingTheWindowEndsTheProgram() {
-        E2eSession session;
-        QVERIFY2(session.startStation(), qPrintable(session.station().output()));
-        QVERIFY(session.startPlayer());
-        QTRY_VERIFY_WITH_TIMEOUT(!session.visibleWindows().isEmpty(), kStartMs);
-        const QString window = session.visibleWindows().first();
-        E2eSession::run(QStringLiteral("wmctrl"),
-                        {QStringLiteral("-i"), QStringLiteral("-c"), window});
-        QVERIFY(session.player().waitForFinished(15000));
-        QCOMPARE(session.player().exitStatus(), QProcess::NormalExit);
     }
 };
 

@@ -5,6 +5,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+namespace {
+constexpr int kStartMs = 60000; // a cold start under Xvfb and llvmpipe, generously
+} // namespace
+
 class TestE2eStartup : public QObject {
     Q_OBJECT
 
@@ -21,6 +25,21 @@ private slots:
         const QString output = session.playerOutput();
         QVERIFY2(!output.contains(QStringLiteral(" E | ")), qPrintable(output));
         QVERIFY2(!output.contains(QStringLiteral("failed to load component")), qPrintable(output));
+    }
+
+    // A cold start shows the main window, titled with the program's name and maximized over
+    // the screen's free area (the tray host's panel stays visible below it).
+    void coldStartShowsMaximizedWindow() {
+        E2eSession session;
+        QVERIFY2(session.startStation(), qPrintable(session.station().output()));
+        QVERIFY(session.startPlayer());
+        QTRY_VERIFY_WITH_TIMEOUT(!session.mainWindow().isEmpty(), kStartMs);
+        const QString window = session.mainWindow();
+        QCOMPARE(E2eSession::windowName(window), QStringLiteral("Велмора"));
+        QTRY_VERIFY_WITH_TIMEOUT(E2eSession::windowSize(window).width() == 1920, 10000);
+        QVERIFY(E2eSession::windowSize(window).height() > 900);
+        // Besides the main window, the tray icon is the program's.
+        QCOMPARE(session.visibleWindows().size(), 2);
     }
 
     // The sound probe hears a tone played into the null sink and hears silence without it, so
