@@ -1,0 +1,280 @@
+#include "home/bloc.h"
+
+#include "audio/audio_repository_impl.h"
+#include "common/custom_tray_listener.h"
+#include "common/errors.h"
+#include "common/log.h"
+#include "common/spawn.h"
+#include "generated/l10n.h"
+#include "home/data_repository.h"
+
+#include <utility>
+
+namespace {
+
+// Tray menu positions whose labels the state machine keeps in step.
+constexpr int kTogglePlayPosition = 1;
+constexpr int kToggleQualityPosition = 2;
+
+// Texts outside the views always come from the Ukrainian catalogue.
+QString textLocale() {
+    return QStringLiteral("uk");
+}
+
+} // namespace
+
+HomeBloc::HomeBloc(AudioRepositoryImpl& audioRepository, DataRepository& dataRepository,
+                   CustomTrayListener& trayListener, HomeBlocTimings timings, QObject* parent)
+    : QObject(parent)
+    , audioRepository_(audioRepository)
+    , dataRepository_(dataRepository)
+    , trayListener_(trayListener)
+    , timings_(timings)
+    , container_(HomeState()) {
+    container_.subscribe([this](const HomeState& state) { emit stateChanged(state); });
+    // The tray listener lives as long as the program; this state machine may go earlier.
+    trayListener_.listen([self = QPointer<HomeBloc>(this)](const QString& key) {
+        if (self)
+            self->onTrayKey(key);
+    });
+    container_.setHandler([this](HomeEvent event) { return dispatch(std::move(event)); });
+}
+
+HomeBloc::~HomeBloc() {
+    close();
+}
+
+void HomeBloc::add(HomeEvent event) {
+    container_.add(std::move(event));
+}
+
+int HomeBloc::subscribe(std::function<void(const HomeState&)> subscriber) {
+    return container_.subscribe(std::move(subscriber));
+}
+
+void HomeBloc::unsubscribe(int id) {
+    container_.unsubscribe(id);
+}
+
+void HomeBloc::close() {
+    cancelTitlePoll();
+    container_.close();
+}
+
+const AppConfig& HomeBloc::emptyConfig() {
+    // One instance: its day list is what makes two configurations equal.
+    static const AppConfig empty(QString(), QString(), QString(), QString(), QString(),
+                                 Social(QString(), QString(), QString()),
+                                 TimelineIndex(QList<TimelineDay>{}, QString()), QString());
+    return empty;
+}
+
+void HomeBloc::publishWith(const HomeStateChanges& changes) {
+    container_.publish(state().copyWith(changes));
+}
+
+QCoro::Task<void> HomeBloc::dispatch(HomeEvent event) {
+    using namespace HomeEvents;
+    if (std::holds_alternative<Init>(event))
+        return _handleInit();
+    if (std::holds_alternative<TogglePlay>(event))
+        return _handleTogglePlay();
+    if (const auto* quality = std::get_if<ToggleQuality>(&event))
+        return _handleToggleQuality(quality->isBestQuality);
+    if (const auto* day = std::get_if<SelectDay>(&event))
+        return _handleSelectDay(day->index, day->timelineFileName);
+    _handleUpdatePlayingInfo(std::get<UpdatePlayingInfo>(event).playingInfo);
+    return []() -> QCoro::Task<void> { co_return; }();
+}
+
+void HomeBloc::onTrayKey(const QString& key) {
+    if (key == QLatin1String("toggle_play")) {
+        if (!state().isOffline())
+            add(HomeEvents::TogglePlay{});
+    } else if (key == QLatin1String("toggle_quality")) {
+        add(HomeEvents::ToggleQuality{!state().playInfo().isBestQuality()});
+    } else if (key == QLatin1String("hide_in_tray")) {
+        spawn(toggleHideInTray(&trayListener_));
+    }
+    // Every other key is the tray listener's own business.
+}
+
+QCoro::Task<void> HomeBloc::toggleHideInTray(CustomTrayListener* trayListener) {
+    const QString locale = textLocale();
+    co_await AppLocalizations::load(locale);
+    co_await trayListener->toggleHideInTray();
+}
+
+QCoro::Task<void> HomeBloc::_handleInit() {
+    QPointer<HomeBloc> self(this);
+    co_await audioRepository_.pause();
+    if (!self)
+        co_return;
+
+    bool unreachable = false;
+    try {
+        const AppConfig config = co_await dataRepository_.fetchAppConfig();
+        if (!self)
+            co_return;
+        publishWith({.config = config});
+
+        const QString locale = textLocale();
+        const AppLocalizations texts = co_await AppLocalizations::load(locale);
+        if (!self)
+            co_return;
+
+        const QString metaPath = config.meta();
+        const Timeline meta = co_await dataRepository_.fetchMetaFromFile(metaPath);
+        if (!self)
+            co_return;
+        const QString title = meta.name().value_or(QString());
+
+        if (!state().playInfo().isPlaying()) {
+            add(HomeEvents::UpdatePlayingInfo{PlayInfo(title, false, true)});
+            spawn(audioRepository_.play());
+            co_await audioRepository_.pause();
+            if (!self)
+                co_return;
+        } else {
+            const QString lastUrl = audioRepository_.url();
+            co_await audioRepository_.loadStream(lastUrl);
+            if (!self)
+                co_return;
+            spawn(audioRepository_.play());
+        }
+
+        const int lastDay = static_cast<int>(config.timeline().elements().size()) - 1;
+        add(HomeEvents::SelectDay{lastDay, QString()});
+        startTitlePoll();
+        spawn(audioRepository_.loadStream(config.urlHi()));
+        // Every successful run loads the high-quality stream: the shown quality and the tray's
+        // quality entry say so too, also when a switch to low quality came before this run.
+        trayListener_.setLabel(kToggleQualityPosition, texts.lowQuality());
+        trayListener_.updateMenu();
+        publishWith(
+            {.playInfo = state().playInfo().copyWith({.isBestQuality = true}), .isOffline = false});
+    } catch (const TransportError& failure) {
+        Log::info(QStringLiteral("Server unreachable: ") + QString::fromUtf8(failure.what()));
+        unreachable = true;
+    }
+
+    if (unreachable) {
+        publishWith({.config = emptyConfig()});
+        // Never cancelled; once closed, the state machine ignores the event.
+        QTimer::singleShot(timings_.retryDelay, this, [this] { add(HomeEvents::Init{}); });
+        publishWith({.isOffline = true});
+    }
+    publishWith({.isInited = true});
+}
+
+void HomeBloc::startTitlePoll() {
+    if (isClosed())
+        return;
+    cancelTitlePoll();
+    auto* poll = new QTimer(this);
+    poll->setTimerType(Qt::PreciseTimer);
+    connect(poll, &QTimer::timeout, this, [this] { spawn(readTitle()); });
+    poll->start(timings_.titlePollPeriod);
+    fetchMetadataFromJsonSubscription_ = poll;
+}
+
+void HomeBloc::cancelTitlePoll() {
+    if (fetchMetadataFromJsonSubscription_) {
+        fetchMetadataFromJsonSubscription_->stop();
+        fetchMetadataFromJsonSubscription_->deleteLater();
+    }
+    fetchMetadataFromJsonSubscription_ = nullptr;
+}
+
+QCoro::Task<void> HomeBloc::readTitle() {
+    QPointer<HomeBloc> self(this);
+    bool failed = false;
+    try {
+        if (!state().config())
+            throw Error(std::string("no configuration to read the title from"));
+        const QString metaPath = state().config()->meta();
+        const Timeline meta = co_await dataRepository_.fetchMetaFromFile(metaPath);
+        if (!self)
+            co_return;
+        const QString title = meta.name().value_or(QString());
+        add(HomeEvents::UpdatePlayingInfo{state().playInfo().copyWith({.title = title})});
+    } catch (...) {
+        // Any failure of a reading: start up again, unless the last start-up found the server
+        // unreachable (its own retries are under way).
+        failed = true;
+    }
+    if (failed && self && !state().isOffline())
+        add(HomeEvents::Init{});
+}
+
+QCoro::Task<void> HomeBloc::_handleTogglePlay() {
+    QPointer<HomeBloc> self(this);
+    print(QStringLiteral("1"));
+    const QString locale = textLocale();
+    const AppLocalizations texts = co_await AppLocalizations::load(locale);
+    if (!self)
+        co_return;
+    if (!state().playInfo().isPlaying()) {
+        co_await audioRepository_.play();
+        if (!self)
+            co_return;
+        trayListener_.setLabel(kTogglePlayPosition, texts.pause());
+    } else {
+        co_await audioRepository_.pause();
+        if (!self)
+            co_return;
+        trayListener_.setLabel(kTogglePlayPosition, texts.play());
+    }
+    trayListener_.updateMenu();
+    // The opposite of what holds now, after the waits.
+    const bool playing = !state().playInfo().isPlaying();
+    publishWith({.playInfo = state().playInfo().copyWith({.isPlaying = playing})});
+}
+
+QCoro::Task<void> HomeBloc::_handleToggleQuality(bool isBestQuality) {
+    QPointer<HomeBloc> self(this);
+    if (!state().config())
+        throw Error(std::string("no configuration to switch the stream quality"));
+    const QString url = isBestQuality ? state().config()->urlHi() : state().config()->urlLow();
+    const QString locale = textLocale();
+    const AppLocalizations texts = co_await AppLocalizations::load(locale);
+    if (!self)
+        co_return;
+    trayListener_.setLabel(kToggleQualityPosition,
+                           isBestQuality ? texts.lowQuality() : texts.highQuality());
+    trayListener_.updateMenu();
+    publishWith({.playInfo = state().playInfo().copyWith({.isBestQuality = isBestQuality})});
+    spawn(audioRepository_.loadStream(url));
+}
+
+QCoro::Task<void> HomeBloc::_handleSelectDay(int index, QString timelineFileName) {
+    Q_UNUSED(timelineFileName) // the day's file is found by its index
+    QPointer<HomeBloc> self(this);
+    publishWith({.isLoadingTimeline = true, .timelineInfo = TimelineInfo(index, 0, std::nullopt)});
+    try {
+        const std::optional<AppConfig> config = state().config();
+        if (!config)
+            co_return;
+        const int selected = state().timelineInfo().selectedDayIndex();
+        const QList<TimelineDay>& days = config->timeline().elements();
+        if (selected < 0 || selected >= days.size())
+            co_return;
+        const QString url = days.at(selected).url();
+        const QString path = config->timeline().path();
+        QList<Timeline> entries = co_await dataRepository_.fetchTimeline(url, path);
+        if (!self)
+            co_return;
+        // A later selection of another day owns the view now: these entries belong to a day
+        // that is no longer shown.
+        if (state().timelineInfo().selectedDayIndex() != selected)
+            co_return;
+        publishWith({.isLoadingTimeline = false,
+                     .timelineInfo = state().timelineInfo().copyWith({.timeline = entries})});
+    } catch (...) {
+        // A day whose schedule can't be read stays in its loading state until the next selection.
+    }
+}
+
+void HomeBloc::_handleUpdatePlayingInfo(const PlayInfo& playingInfo) {
+    publishWith({.playInfo = playingInfo});
+}

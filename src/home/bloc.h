@@ -1,0 +1,95 @@
+#pragma once
+
+#include "common/state_container.h"
+#include "home/home_state.h"
+
+#include <QCoro/QCoroTask>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+#include <chrono>
+#include <functional>
+
+class AudioRepositoryImpl;
+class CustomTrayListener;
+class DataRepository;
+
+// The periods of the state machine; tests pass shorter ones.
+struct HomeBlocTimings {
+    // Between two readings of the title; the first reading comes one period after the start.
+    std::chrono::milliseconds titlePollPeriod{4000};
+    // After a start-up run that found the server unreachable, until `init` runs again.
+    std::chrono::milliseconds retryDelay{3000};
+};
+
+// The player's state machine. It owns the HomeState and changes it in answer to the HomeEvents
+// that the views, the tray menu, its timers and it itself send:
+//
+// - `init` pauses the audio, fetches the configuration, reads the title, prepares the
+//   high-quality stream (playing it only when playback was asked for), selects the last day of
+//   the schedule and starts the title poll. When the server can't be reached (a TransportError)
+//   it publishes the empty configuration and `isOffline`, and runs `init` again after the retry
+//   delay. Any other failure ends the run and goes to the guarded region.
+// - the title poll reads the title every period (readings may overlap); a failed reading sends
+//   `init` while online. One poll runs at a time: a new successful run replaces the last one's.
+// - `togglePlay`, `toggleQuality`, `selectDay`, `updatePlayingInfo` as their handlers below say.
+//
+// Handlers run on the event loop and interleave where they wait; each reads the current state
+// again after a wait, and every publication copies the state current at that moment. The tray
+// labels at positions 1 (play/pause) and 2 (quality) follow what the handlers did.
+//
+// The collaborators must outlive the state machine; the state machine may go before them (its
+// handlers stop at their next wait).
+class HomeBloc : public QObject {
+    Q_OBJECT
+public:
+    HomeBloc(AudioRepositoryImpl& audioRepository, DataRepository& dataRepository,
+             CustomTrayListener& trayListener, HomeBlocTimings timings = {},
+             QObject* parent = nullptr);
+    ~HomeBloc() override;
+
+    const HomeState& state() const { return container_.state(); }
+    // Queues an event; it is handled on a later turn of the event loop.
+    void add(HomeEvent event);
+
+    // Tells `subscriber` every published state, at once, in order. `stateChanged` does the same.
+    int subscribe(std::function<void(const HomeState&)> subscriber);
+    void unsubscribe(int id);
+
+    // Stops the title poll and the state machine: nothing is handled or published afterwards.
+    void close();
+    bool isClosed() const { return container_.isClosed(); }
+
+    // The configuration used while the server can't be reached: every text empty, no days.
+    // Always the same value, so repeated failed runs publish nothing new.
+    static const AppConfig& emptyConfig();
+
+signals:
+    void stateChanged(const HomeState& state);
+
+private:
+    QCoro::Task<void> dispatch(HomeEvent event);
+    QCoro::Task<void> _handleInit();
+    QCoro::Task<void> _handleTogglePlay();
+    QCoro::Task<void> _handleToggleQuality(bool isBestQuality);
+    QCoro::Task<void> _handleSelectDay(int index, QString timelineFileName);
+    void _handleUpdatePlayingInfo(const PlayInfo& playingInfo);
+
+    void onTrayKey(const QString& key);
+    static QCoro::Task<void> toggleHideInTray(CustomTrayListener* trayListener);
+
+    void startTitlePoll();
+    void cancelTitlePoll();
+    QCoro::Task<void> readTitle();
+
+    void publishWith(const HomeStateChanges& changes);
+
+    AudioRepositoryImpl& audioRepository_;
+    DataRepository& dataRepository_;
+    CustomTrayListener& trayListener_;
+    HomeBlocTimings timings_;
+    StateContainer<HomeState, HomeEvent> container_;
+    // The title poll of the last successful start-up run; null when none runs.
+    QPointer<QTimer> fetchMetadataFromJsonSubscription_;
+};

@@ -1,0 +1,465 @@
+#include "home/home_rig.h"
+#include "support/test_env.h"
+
+#include <QElapsedTimer>
+#include <QTest>
+
+namespace {
+
+const QString kPlay = QStringLiteral("Грати");
+const QString kPause = QStringLiteral("Пауза");
+const QString kLowQuality = QStringLiteral("Низька якість");
+const QString kHighQuality = QStringLiteral("Висока якість");
+
+// Waits until the state machine has handled everything that is due now and published nothing
+// more for a while.
+void settle(int ms = 150) {
+    QTest::qWait(ms);
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(HttpAnswer)
+
+class TestHomeBloc : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { useTestStandardPaths(); }
+
+    void startUpPublishesInOrder_data() {
+        QTest::addColumn<QByteArray>("titleFile");
+        QTest::addColumn<QStringList>("changes");
+        QTest::newRow("title on air")
+            << station::title("Song A")
+            << QStringList{"config:hi", "play:Song A/paused/hi", "inited:true",
+                           "loading:true day:1/entries:none", "loading:false day:1/entries:2"};
+        // An empty or absent title leaves the play info as it was: nothing to publish.
+        QTest::newRow("no title") << QByteArray(R"({"meta": null})")
+                                  << QStringList{"config:hi", "inited:true",
+                                                 "loading:true day:1/entries:none",
+                                                 "loading:false day:1/entries:2"};
+        QTest::newRow("empty title")
+            << station::title("")
+            << QStringList{"config:hi", "inited:true", "loading:true day:1/entries:none",
+                           "loading:false day:1/entries:2"};
+    }
+    void startUpPublishesInOrder() {
+        QFETCH(QByteArray, titleFile);
+        QFETCH(QStringList, changes);
+        HomeRig rig;
+        rig.server.setAnswer("/meta.json", HttpAnswer::json(titleFile));
+        rig.startUp();
+        QTRY_COMPARE(rig.states.size(), changes.size());
+        settle();
+        QCOMPARE(describeChanges(rig.states), changes);
+
+        const HomeState& last = rig.states.constLast();
+        QVERIFY(!last.isOffline());
+        QCOMPARE(last.config()->urlHi(), QString::fromUtf8(station::urlHi));
+        QCOMPARE(last.timelineInfo().timeline()->constFirst(),
+                 Timeline(QStringLiteral("News"), QStringLiteral("08:00"), std::nullopt));
+        // The high-quality stream is prepared, not played: the play that readies the player is
+        // paused again before the stream is loaded, and nothing plays afterwards.
+        QCOMPARE(rig.audio.calls,
+                 (QStringList{"pause", "play", "pause",
+                              "loadStream(" + QString::fromUtf8(station::urlHi) + ")"}));
+        QCOMPARE(rig.tray->label(1), kPlay);
+        QCOMPARE(rig.tray->label(2), kLowQuality);
+    }
+
+    void unreachableServer_data() {
+        QTest::addColumn<QByteArray>("target");
+        QTest::addColumn<HttpAnswer>("answer");
+        QTest::addColumn<QStringList>("changes");
+        const QStringList offline{"config:empty", "offline:true", "inited:true"};
+        QTest::newRow("server down") << QByteArray() << HttpAnswer() << offline;
+        QTest::newRow("configuration 404")
+            << QByteArray("/app-config.php") << HttpAnswer::error(404) << offline;
+        QTest::newRow("configuration as HTML")
+            << QByteArray("/app-config.php") << HttpAnswer::text(station::config(), "text/html")
+            << offline;
+    }
+    void unreachableServer() {
+        QFETCH(QByteArray, target);
+        QFETCH(HttpAnswer, answer);
+        QFETCH(QStringList, changes);
+        HomeRig rig({60s, 100ms});
+        const quint16 port = rig.server.port();
+        if (target.isEmpty())
+            rig.server.stop();
+        else
+            rig.server.setAnswer(target, answer);
+        rig.startUp();
+        QTRY_COMPARE(rig.states.size(), changes.size());
+        QCOMPARE(describeChanges(rig.states), changes);
+        QCOMPARE(rig.bloc->state().config(), std::optional<AppConfig>(HomeBloc::emptyConfig()));
+
+        // Retries run every 100 ms, each pausing the audio first, and publish nothing.
+        QTRY_VERIFY(rig.audio.calls.count(QStringLiteral("pause")) >= 4);
+        QCOMPARE(rig.states.size(), changes.size());
+        QVERIFY(!rig.audio.calls.contains(QStringLiteral("play")));
+
+        // The server comes back: the next retry succeeds.
+        if (target.isEmpty())
+            QVERIFY(rig.server.listen(port));
+        else
+            rig.server.setAnswer(target, HttpAnswer::json(station::config()));
+        QTRY_COMPARE(rig.states.size(), changes.size() + 5);
+        settle();
+        QCOMPARE(describeChanges(rig.states.mid(changes.size()), rig.states.at(changes.size() - 1)),
+                 (QStringList{"config:hi", "play:Song A/paused/hi", "offline:false",
+                              "loading:true day:1/entries:none", "loading:false day:1/entries:2"}));
+        // Online again: no more retries.
+        const int configRequests = rig.requestsFor("/app-config.php");
+        settle(400);
+        QCOMPARE(rig.requestsFor("/app-config.php"), configRequests);
+    }
+
+    void failedTitleReadingReplacesTheShownConfiguration() {
+        HomeRig rig({60s, 100ms});
+        rig.server.setAnswer("/meta.json", HttpAnswer::error(500));
+        rig.startUp();
+        QCOMPARE(describeChanges(rig.states),
+                 (QStringList{"config:hi", "config:empty", "offline:true", "inited:true"}));
+        // Each retry reads a new configuration (a new value) before its title reading fails, so
+        // each one shows it and takes it back.
+        QTRY_VERIFY(rig.states.size() >= 8);
+        QCOMPARE(describeChanges(rig.states.mid(4, 4), rig.states.at(3)),
+                 (QStringList{"config:hi", "config:empty", "config:hi", "config:empty"}));
+        QVERIFY(!rig.audio.calls.contains(QStringLiteral("play")));
+    }
+
+    void otherFailuresEndTheRunWithoutRetry_data() {
+        QTest::addColumn<QByteArray>("target");
+        QTest::addColumn<HttpAnswer>("answer");
+        QTest::addColumn<QStringList>("changes");
+        QTest::newRow("configuration without send")
+            << QByteArray("/app-config.php")
+            << HttpAnswer::json(station::config().replace(R"(, "send": "send")", ""))
+            << QStringList{};
+        QTest::newRow("title that is not a record")
+            << QByteArray("/meta.json") << HttpAnswer::json(R"({"meta": 5})")
+            << QStringList{"config:hi"};
+    }
+    void otherFailuresEndTheRunWithoutRetry() {
+        QFETCH(QByteArray, target);
+        QFETCH(HttpAnswer, answer);
+        QFETCH(QStringList, changes);
+        LogRecorder log;
+        HomeRig rig({60s, 50ms});
+        rig.server.setAnswer(target, answer);
+        rig.bloc->add(HomeEvents::Init{});
+        QTRY_COMPARE(log.lines(LogLevel::Error).size(), 1);
+        QVERIFY(log.lines(LogLevel::Error).constFirst().contains(QStringLiteral("FormatError")));
+        settle(300); // several retry periods
+        QCOMPARE(describeChanges(rig.states), changes);
+        QVERIFY(!rig.bloc->state().isInited());
+        QVERIFY(!rig.bloc->state().isOffline());
+        QCOMPARE(rig.requestsFor("/app-config.php"), 1);
+    }
+
+    void failingAudioPauseEndsTheRun() {
+        LogRecorder log;
+        HomeRig rig({60s, 50ms});
+        rig.audio.failing << QStringLiteral("pause");
+        rig.bloc->add(HomeEvents::Init{});
+        QTRY_COMPARE(log.lines(LogLevel::Error).size(), 1);
+        settle(200);
+        QVERIFY(rig.states.isEmpty());
+        QCOMPARE(rig.requestsFor("/app-config.php"), 0);
+    }
+
+    void noDaysSelectsIndexMinusOne() {
+        HomeRig rig;
+        rig.server.setAnswer("/app-config.php", HttpAnswer::json(station::config("[]")));
+        rig.startUp();
+        QTRY_COMPARE(rig.states.size(), 4);
+        settle();
+        QCOMPARE(describeChanges(rig.states),
+                 (QStringList{"config:hi", "play:Song A/paused/hi", "inited:true",
+                              "loading:true day:-1/entries:none"}));
+        QVERIFY(rig.bloc->state().isLoadingTimeline());
+        QCOMPARE(rig.bloc->state().timelineInfo().selectedDayIndex(), -1);
+    }
+
+    void titlePollPublishesOnlyNewTitles() {
+        HomeRig rig({40ms, 60s});
+        rig.startUp();
+        QTRY_COMPARE(rig.states.size(), 5);
+        // The title stays: readings go on and publish nothing.
+        const int readings = rig.requestsFor("/meta.json");
+        QTRY_VERIFY(rig.requestsFor("/meta.json") >= readings + 3);
+        QCOMPARE(rig.states.size(), 5);
+
+        rig.server.setAnswer("/meta.json", HttpAnswer::json(station::title("Song B")));
+        QTRY_COMPARE(rig.states.size(), 6);
+        settle();
+        QCOMPARE(rig.states.size(), 6);
+        QCOMPARE(rig.states.at(5),
+                 rig.states.at(4).copyWith(
+                     {.playInfo = PlayInfo(QStringLiteral("Song B"), false, true)}));
+    }
+
+    void titlePollKeepsPlayingAndQuality() {
+        HomeRig rig({40ms, 60s});
+        rig.startUp();
+        QTRY_COMPARE(rig.states.size(), 5);
+        rig.bloc->add(HomeEvents::TogglePlay{});
+        rig.bloc->add(HomeEvents::ToggleQuality{false});
+        QTRY_VERIFY(rig.bloc->state().playInfo() == PlayInfo("Song A", true, false));
+        rig.server.setAnswer("/meta.json", HttpAnswer::json(station::title("Song B")));
+        QTRY_COMPARE(rig.bloc->state().playInfo(), PlayInfo("Song B", true, false));
+    }
+
+    void failingTitleReadingStartsUpAgainOnlyWhileOnline() {
+        // A long retry delay: every start-up seen within it was sent by the title poll.
+        HomeRig rig({30ms, 3s});
+        rig.startUp();
+        QTRY_COMPARE(rig.states.size(), 5);
+        const int pauses = rig.audio.calls.count(QStringLiteral("pause"));
+
+        rig.server.setAnswer("/meta.json", HttpAnswer::error(404));
+        // The poll's failure sends init, which pauses the audio first and then goes offline
+        // (its own title reading fails too).
+        QTRY_VERIFY(rig.bloc->state().isOffline());
+        QVERIFY(rig.audio.calls.count(QStringLiteral("pause")) > pauses);
+        settle(100); // start-ups that failing readings sent before that have run
+        QCOMPARE(rig.bloc->state().config(), std::optional<AppConfig>(HomeBloc::emptyConfig()));
+
+        // Offline, the poll keeps failing (the empty configuration has no title file to read)
+        // and sends nothing: no start-up before the retry delay is over.
+        const int configRequests = rig.requestsFor("/app-config.php");
+        const int statesNow = static_cast<int>(rig.states.size());
+        settle(600);
+        QCOMPARE(rig.requestsFor("/app-config.php"), configRequests);
+        QCOMPARE(rig.states.size(), statesNow);
+    }
+
+    void trayTogglePlay() {
+        HomeRig rig;
+        rig.startUp();
+        QTRY_COMPARE(rig.states.size(), 5);
+        rig.audio.calls.clear();
+
+        rig.trayService.clickKey(QStringLiteral("toggle_play"));
+        QTRY_VERIFY(rig.bloc->state().playInfo().isPlaying());
+        QCOMPARE(rig.audio.calls, QStringList{"play"});
+        QCOMPARE(rig.tray->label(1), kPause);
+
+        rig.trayService.clickKey(QStringLiteral("toggle_play"));
+        QTRY_VERIFY(!rig.bloc->state().playInfo().isPlaying());
+        QCOMPARE(rig.audio.calls, (QStringList{"play", "pause"}));
+        QCOMPARE(rig.tray->label(1), kPlay);
+        QVERIFY(rig.trayService.installedMenu.at(1).label == kPlay);
+    }
+
+    void trayTogglePlayIsIgnoredOffline() {
+        HomeRig rig({60s, 60s});
+        rig.server.stop();
+        rig.startUp();
+        QVERIFY(rig.bloc->state().isOffline());
+        const int published = static_cast<int>(rig.states.size());
+        rig.trayService.clickKey(QStringLiteral("toggle_play"));
+        settle();
+        QVERIFY(!rig.audio.calls.contains(QStringLiteral("play")));
+        QCOMPARE(rig.states.size(), published);
+        QCOMPARE(rig.tray->label(1), kPlay);
+    }
+
+    void failingPlayChangesNothing() {
+        LogRecorder log;
+        HomeRig rig;
+        rig.startUp();
+        QTRY_COMPARE(rig.states.size(), 5);
+        rig.audio.failing << QStringLiteral("play");
+        rig.bloc->add(HomeEvents::TogglePlay{});
+        QTRY_COMPARE(log.lines(LogLevel::Error).size(), 1);
+        settle();
+        QCOMPARE(rig.states.size(), 5);
+        QCOMPARE(rig.tray->label(1), kPlay);
+    }
+
+    void toggleQuality_data() {
+        QTest::addColumn<bool>("offline");
+        QTest::newRow("online") << false;
+        QTest::newRow("offline") << true;
+    }
+    void toggleQuality() {
+        QFETCH(bool, offline);
+        HomeRig rig({60s, 60s});
+        if (offline)
+            rig.server.stop();
+        rig.startUp();
+        settle();
+        rig.audio.calls.clear();
+        const QString low = offline ? QString() : QString::fromUtf8(station::urlLow);
+        const QString hi = offline ? QString() : QString::fromUtf8(station::urlHi);
+
+        // From the tray: the opposite of the quality shown.
+        rig.trayService.clickKey(QStringLiteral("toggle_quality"));
+        QTRY_VERIFY(!rig.bloc->state().playInfo().isBestQuality());
+        QCOMPARE(rig.tray->label(2), kHighQuality);
+        QTRY_COMPARE(rig.audio.calls, QStringList{"loadStream(" + low + ")"});
+        QVERIFY(rig.trayService.installedMenu.at(2).label == kHighQuality);
+
+        rig.trayService.clickKey(QStringLiteral("toggle_quality"));
+        QTRY_VERIFY(rig.bloc->state().playInfo().isBestQuality());
+        QCOMPARE(rig.tray->label(2), kLowQuality);
+        QTRY_COMPARE(rig.audio.calls,
+                     (QStringList{"loadStream(" + low + ")", "loadStream(" + hi + ")"}));
+    }
+
+    void toggleQualityWithoutConfigurationChangesNothing() {
+        LogRecorder log;
+        HomeRig rig;
+        rig.bloc->add(HomeEvents::ToggleQuality{false});
+        QTRY_COMPARE(log.lines(LogLevel::Error).size(), 1);
+        settle();
+        QVERIFY(rig.states.isEmpty());
+        QCOMPARE(rig.tray->label(2), kLowQuality);
+        QVERIFY(rig.audio.calls.isEmpty());
+    }
+
+    void selectDay_data() {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<HttpAnswer>("dayFile");
+        QTest::addColumn<QStringList>("changes");
+        QTest::newRow("first day")
+            << 0 << HttpAnswer::text(station::day1)
+            << QStringList{"loading:true day:0/entries:none", "loading:false day:0/entries:1"};
+        QTest::newRow("beyond the list") << 2 << HttpAnswer::text(station::day1)
+                                         << QStringList{"loading:true day:2/entries:none"};
+        QTest::newRow("negative") << -1 << HttpAnswer::text(station::day1)
+                                  << QStringList{"loading:true day:-1/entries:none"};
+        QTest::newRow("day file missing")
+            << 0 << HttpAnswer::error(404) << QStringList{"loading:true day:0/entries:none"};
+        QTest::newRow("broken day file") << 0 << HttpAnswer::text("{\"meta\": \"x\"}\n")
+                                         << QStringList{"loading:true day:0/entries:none"};
+        QTest::newRow("empty day file")
+            << 0 << HttpAnswer::text("")
+            << QStringList{"loading:true day:0/entries:none", "loading:false day:0/entries:0"};
+    }
+    void selectDay() {
+        QFETCH(int, index);
+        QFETCH(HttpAnswer, dayFile);
+        QFETCH(QStringList, changes);
+        LogRecorder log;
+        HomeRig rig;
+        rig.startUp();
+        QTRY_COMPARE(rig.states.size(), 5);
+        rig.server.setAnswer("/days/day1.txt", dayFile);
+        rig.bloc->add(HomeEvents::SelectDay{index, QString()});
+        QTRY_COMPARE(rig.states.size(), 5 + changes.size());
+        settle();
+        QCOMPARE(describeChanges(rig.states.mid(5), rig.states.at(4)), changes);
+        // Failures after the loading state are dropped quietly.
+        QVERIFY(log.lines(LogLevel::Error).isEmpty());
+    }
+
+    void slowDayDoesNotOverwriteALaterSelection() {
+        HomeRig rig;
+        rig.startUp();
+        QTRY_COMPARE(rig.states.size(), 5);
+        HttpAnswer slow = HttpAnswer::text(station::day1);
+        slow.delayMs = 300;
+        rig.server.setAnswer("/days/day1.txt", slow);
+        rig.bloc->add(HomeEvents::SelectDay{0, QString()});
+        rig.bloc->add(HomeEvents::SelectDay{1, QString()});
+        QTRY_COMPARE(rig.requestsFor("/days/day1.txt"), 1);
+        settle(500); // the slow answer has come and gone
+        const TimelineInfo& shown = rig.bloc->state().timelineInfo();
+        QCOMPARE(shown.selectedDayIndex(), 1);
+        QCOMPARE(shown.timeline()->size(), 2);
+        QVERIFY(!rig.bloc->state().isLoadingTimeline());
+        for (const HomeState& s : rig.states)
+            QVERIFY(!(s.timelineInfo().selectedDayIndex() == 1 && s.timelineInfo().timeline() &&
+                      s.timelineInfo().timeline()->size() == 1));
+    }
+
+    void repeatedStartUpShowsTheHighQualityStream_data() {
+        QTest::addColumn<bool>("playing");
+        QTest::newRow("paused") << false;
+        QTest::newRow("playing") << true;
+    }
+    void repeatedStartUpShowsTheHighQualityStream() {
+        QFETCH(bool, playing);
+        HomeRig rig;
+        rig.startUp();
+        QTRY_COMPARE(rig.states.size(), 5);
+        if (playing) {
+            rig.bloc->add(HomeEvents::TogglePlay{});
+            QTRY_VERIFY(rig.bloc->state().playInfo().isPlaying());
+        }
+        rig.bloc->add(HomeEvents::ToggleQuality{false});
+        QTRY_VERIFY(!rig.bloc->state().playInfo().isBestQuality());
+        QCOMPARE(rig.tray->label(2), kHighQuality);
+        QTRY_VERIFY(rig.audio.calls.constLast().startsWith(QStringLiteral("loadStream")));
+
+        rig.audio.calls.clear();
+        const qsizetype before = rig.states.size();
+        rig.bloc->add(HomeEvents::Init{});
+        QTRY_COMPARE(rig.tray->label(2), kLowQuality);
+        settle();
+        QCOMPARE(rig.states.at(before).config()->urlHi(), QString::fromUtf8(station::urlHi));
+        QVERIFY(rig.states.at(before).config() != rig.states.at(before - 1).config());
+        const QString hi = QString::fromUtf8(station::urlHi);
+        QCOMPARE(rig.audio.calls.constLast(), "loadStream(" + hi + ")");
+        QVERIFY(rig.bloc->state().playInfo().isBestQuality());
+        QCOMPARE(rig.bloc->state().playInfo().isPlaying(), playing);
+        if (playing) // the stream that played is reloaded and played on
+            QCOMPARE(rig.audio.calls.mid(0, 3),
+                     (QStringList{"pause", "loadStream(" + QString::fromUtf8(station::urlLow) + ")",
+                                  "play"}));
+    }
+
+    void twoStartUpsLeaveOneTitlePoll() {
+        const auto period = 50ms;
+        HomeRig rig({period, 60s});
+        rig.startUp();
+        QTRY_COMPARE(rig.states.size(), 5);
+        rig.bloc->add(HomeEvents::Init{});
+        // The second run publishes its own configuration (a new instance, so a new state).
+        QTRY_VERIFY(rig.states.size() >= 6 &&
+                    rig.states.at(5).config() != rig.states.at(4).config());
+        settle(100);
+
+        const int before = rig.requestsFor("/meta.json");
+        QElapsedTimer clock;
+        clock.start();
+        QTest::qWait(1000);
+        const int readings = rig.requestsFor("/meta.json") - before;
+        const qint64 elapsed = clock.elapsed();
+        // One poll reads at most once a period; two would read about twice as often.
+        QVERIFY2(readings <= elapsed / period.count() + 2,
+                 qPrintable(QStringLiteral("%1 readings in %2 ms").arg(readings).arg(elapsed)));
+        QVERIFY(readings >= 3);
+    }
+
+    void closeStopsEverything() {
+        HomeRig rig({30ms, 30ms});
+        rig.startUp();
+        QTRY_COMPARE(rig.states.size(), 5);
+        rig.bloc->close();
+        settle(50); // a reading that started before the close reaches the server
+        const int readings = rig.requestsFor("/meta.json");
+        rig.server.setAnswer("/meta.json", HttpAnswer::json(station::title("Song B")));
+        rig.bloc->add(HomeEvents::TogglePlay{});
+        rig.trayService.clickKey(QStringLiteral("toggle_quality"));
+        settle(300);
+        QCOMPARE(rig.requestsFor("/meta.json"), readings);
+        QCOMPARE(rig.states.size(), 5);
+        QCOMPARE(rig.audio.calls.count(QStringLiteral("play")), 1); // the start-up's own
+    }
+
+    void hideInTrayKeyRunsTheToggle() {
+        HomeRig rig;
+        rig.trayService.clickKey(QStringLiteral("hide_in_tray"));
+        QTRY_VERIFY(rig.window.preventClose);
+        QTRY_COMPARE(rig.preferences.values.value(QStringLiteral("hide_in_tray")), true);
+        QCOMPARE(rig.tray->label(3), QStringLiteral("Не згортати в трей"));
+        QVERIFY(rig.states.isEmpty());
+    }
+};
+
+QTEST_MAIN(TestHomeBloc)
+#include "test_home_bloc.moc"
