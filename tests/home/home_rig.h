@@ -1,5 +1,7 @@
 #pragma once
 
+#include "audio/audio_repository_windows.h"
+#include "audio/fake_audio_stream_player.h"
 #include "common/custom_tray_listener.h"
 #include "generated/l10n.h"
 #include "home/bloc.h"
@@ -44,11 +46,12 @@ inline const QByteArray day2 = "{\"meta\": \"News\", \"time\": \"08:00:00\"}\n"
 } // namespace station
 
 // A HomeBloc over the real DataRepository talking to a test server on loopback, a recording
-// audio repository and the real tray listener over recording platform services. Every published
-// state is kept in `states`.
+// audio repository (or, given its timings, the real one over a recording player) and the real
+// tray listener over recording platform services. Every published state is kept in `states`.
 class HomeRig {
 public:
-    explicit HomeRig(HomeBlocTimings timings = {60s, 60s}) {
+    explicit HomeRig(HomeBlocTimings timings = {60s, 60s},
+                     std::optional<AudioRepositoryTimings> realAudio = std::nullopt) {
         QVERIFY(server.listen());
         server.setAnswer("/app-config.php", HttpAnswer::json(station::config()));
         server.setAnswer("/meta.json", HttpAnswer::json(station::title("Song A")));
@@ -59,7 +62,15 @@ public:
         tray = std::make_unique<CustomTrayListener>(
             AppLocalizations::loadNow(AppLocale::fromName(QStringLiteral("uk"))), false, window,
             trayService, preferences);
-        bloc = std::make_unique<HomeBloc>(audio, *data, *tray, timings);
+        AudioRepositoryImpl* audioRepository = &audio;
+        if (realAudio) {
+            auto ownPlayer = std::make_unique<FakeAudioStreamPlayer>();
+            player = ownPlayer.get();
+            windowsAudio =
+                std::make_unique<AudioRepositoryWindows>(std::move(ownPlayer), *realAudio);
+            audioRepository = windowsAudio.get();
+        }
+        bloc = std::make_unique<HomeBloc>(*audioRepository, *data, *tray, timings);
         bloc->subscribe([this](const HomeState& s) { states.append(s); });
     }
 
@@ -87,6 +98,8 @@ public:
     std::unique_ptr<HomeApi> api;
     std::unique_ptr<DataRepository> data;
     FakeAudioRepository audio;
+    std::unique_ptr<AudioRepositoryWindows> windowsAudio;
+    FakeAudioStreamPlayer* player = nullptr; // windowsAudio's
     FakeWindowService window;
     FakeTrayService trayService;
     FakePreferenceStore preferences;

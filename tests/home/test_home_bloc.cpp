@@ -67,6 +67,37 @@ private slots:
         QCOMPARE(rig.tray->label(2), kLowQuality);
     }
 
+    void startUpOverTheRealAudioRepository() {
+        // The pause marker runs out while the configuration loads: the start-up's unawaited play
+        // then wants to reload a stream that was never loaded and fails; the run goes on.
+        LogRecorder log;
+        HomeRig rig({60s, 60s}, AudioRepositoryTimings{30ms, 20ms});
+        HttpAnswer slowConfig = HttpAnswer::json(station::config());
+        slowConfig.delayMs = 150;
+        rig.server.setAnswer("/app-config.php", slowConfig);
+        rig.startUp();
+        QTRY_COMPARE(rig.states.size(), 5);
+        // (This player pauses without a turn of the loop, so the title may come after isInited.)
+        const QStringList changes = describeChanges(rig.states);
+        QCOMPARE(changes.first(), QStringLiteral("config:hi"));
+        QVERIFY(changes.contains(QStringLiteral("play:Song A/paused/hi")));
+        QVERIFY(changes.contains(QStringLiteral("inited:true")));
+        QCOMPARE(changes.last(), QStringLiteral("loading:false day:1/entries:2"));
+        QTRY_COMPARE(log.lines(LogLevel::Error).size(), 1);
+        QVERIFY(log.lines(LogLevel::Error).constFirst().contains(QStringLiteral("No stream")));
+        // The high-quality stream ends up loaded into a paused player.
+        const QString setHi = "setUrl " + QString::fromUtf8(station::urlHi);
+        QTRY_COMPARE(rig.player->count(setHi), 1);
+        settle();
+        QVERIFY(!rig.player->playing());
+        QCOMPARE(rig.windowsAudio->url(), QString::fromUtf8(station::urlHi));
+
+        rig.bloc->add(HomeEvents::TogglePlay{});
+        QTRY_VERIFY(rig.bloc->state().playInfo().isPlaying());
+        QVERIFY(rig.player->playing());
+        QCOMPARE(rig.tray->label(1), kPause);
+    }
+
     void unreachableServer_data() {
         QTest::addColumn<QByteArray>("target");
         QTest::addColumn<HttpAnswer>("answer");
