@@ -1,0 +1,148 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Qt5Compat.GraphicalEffects
+import Velmora
+
+// The tab bar at the bottom of the main frame: a pill with the Home and Schedule tabs and a
+// raised marker on the selected one; in landscape the quality switch stands left of the pill.
+// While offline the pill is lighter and a tap on Schedule leaves Home selected.
+Item {
+    id: root
+
+    // The tab selection controller: an object with a writable `currentIndex` (WrapperState).
+    property var controller: null
+    property bool offline: false
+    // HomeViewModel or an object of the same shape, for the quality switch.
+    property var viewModel: null
+
+    readonly property real s: FigmaSizer.scale
+    readonly property real bo: FigmaSizer.baseOffset
+    readonly property bool landscape: FigmaSizer.isLandscape
+    readonly property bool homeSelected: controller ? controller.currentIndex === 0 : true
+
+    // Measures: a tall window has larger labels and a higher bar.
+    readonly property real factor: FigmaSizer.isTallWindow ? 1.2 : 1.0
+    readonly property real baseHeight: FigmaSizer.isTallWindow ? 90 : 63
+    readonly property real barWidth: (landscape ? FigmaSizer.playlistItemListWidth2 : FigmaSizer.width)
+                                     - 2 * bo
+    readonly property real barHeight: (baseHeight + (homeSelected ? 42 : 62)) * s
+    readonly property real pillWidth: landscape ? 348 * s : 492 * s - 2 * bo
+    readonly property real stripWidth: landscape ? 740 * s : 492 * s - 2 * bo
+    readonly property real stripHeight: 70 * s
+
+    width: barWidth
+    height: barHeight
+
+    function select(index) {
+        if (!controller)
+            return
+        if (controller.selectTab)
+            controller.selectTab(index, root.offline)
+        else {
+            controller.currentIndex = index
+            if (root.offline)
+                controller.currentIndex = 0
+        }
+    }
+
+    Rectangle {
+        id: bar
+        objectName: "bar"
+        anchors.fill: parent
+        color: root.homeSelected ? "transparent" : "#40FDC070"
+    }
+
+    Item {
+        id: strip
+        objectName: "strip"
+        anchors.horizontalCenter: parent.horizontalCenter
+        y: root.homeSelected ? 0 : 20 * root.s
+        width: root.stripWidth
+        height: root.stripHeight
+
+        // The upper half continues the quality band of the Home page in portrait.
+        Rectangle {
+            objectName: "stripBand"
+            width: parent.width
+            height: parent.height / 2
+            color: Qt.rgba(0xFD / 255, 0xC0 / 255, 0x70 / 255, 0.75)
+            visible: root.homeSelected && !root.landscape
+        }
+
+        Row {
+            anchors.fill: parent
+
+            Item { width: 44 * root.s; height: 1; visible: root.landscape }
+            Loader {
+                active: root.landscape
+                visible: active
+                width: 304 * root.s
+                height: root.stripHeight
+                sourceComponent: ToggleQualityWidget {
+                    objectName: "tabBarQualitySwitch"
+                    width: 304 * root.s
+                    heightFactor: 1.0
+                    allCorners: true
+                    value: root.viewModel ? root.viewModel.isBestQuality : false
+                    onToggled: (value) => { if (root.viewModel) root.viewModel.toggleQuality(value) }
+                }
+            }
+            Item { width: 44 * root.s; height: 1; visible: root.landscape }
+
+            Rectangle {
+                id: pill
+                objectName: "pill"
+                width: root.pillWidth
+                height: root.stripHeight
+                radius: 43
+                color: root.offline ? "#F8DCC1" : "#F5CFA5"
+
+                readonly property real tabWidth: width / 2
+
+                // The raised marker of the selected tab: the tab less 5 on every side.
+                Item {
+                    id: indicator
+                    objectName: "indicator"
+                    x: (root.homeSelected ? 0 : pill.tabWidth) + 5 * root.s
+                    y: 5 * root.s
+                    width: pill.tabWidth - 10 * root.s
+                    height: pill.height - 10 * root.s
+
+                    TabBarShadow {
+                        anchors.fill: parent
+                        s: root.s
+                    }
+                }
+
+                Repeater {
+                    model: [Texts.home, Texts.playlist]
+                    AbstractButton {
+                        required property int index
+                        required property string modelData
+                        objectName: index === 0 ? "homeTab" : "scheduleTab"
+                        x: index * pill.tabWidth
+                        width: pill.tabWidth
+                        height: pill.height
+                        padding: 0
+                        focusPolicy: Qt.TabFocus
+                        checkable: false
+                        Accessible.role: Accessible.PageTab
+                        Accessible.name: modelData
+                        Accessible.selected: index === (root.homeSelected ? 0 : 1)
+                        background: Item {}
+                        contentItem: Text {
+                            text: modelData.toUpperCase()
+                            horizontalAlignment: Text.AlignHCenter
+                            verticalAlignment: Text.AlignVCenter
+                            font.family: CustomTheme.fontFamily
+                            font.pixelSize: 15 * root.factor * root.s
+                            font.weight: 700
+                            color: "#FF674921"
+                        }
+                        onClicked: root.select(index)
+                    }
+                }
+            }
+        }
+    }
+}
