@@ -1,5 +1,351 @@
 import QtQuick
+import QtQuick.Controls.Basic
+import Velmora
 
-// The Schedule tab.
+// The Schedule tab: a strip of day buttons, the current day at the right end, and below it the
+// selected day's entries, the latest first, in a panel no wider than 2.2 times its height.
+// Reads a HomeViewModel-shaped object and sends it `selectDay`.
 Item {
+    id: root
+
+    // HomeViewModel or an object of the same shape.
+    property var viewModel: null
+    // Called when the frame must draw anew after the panel took a new width.
+    property var updateState: function () { WrapperState.updateState() }
+
+    readonly property real s: FigmaSizer.scale
+    readonly property real bo: FigmaSizer.baseOffset
+    readonly property bool landscape: FigmaSizer.isLandscape
+
+    readonly property var _days: viewModel && viewModel.days ? viewModel.days : []
+    readonly property int dayCount: _days.length
+    readonly property int selectedDayIndex: viewModel ? viewModel.selectedDayIndex : -1
+    readonly property var _entries: viewModel && viewModel.timeline ? viewModel.timeline : []
+    readonly property int entryCount: _entries.length
+    readonly property bool loading: viewModel ? viewModel.isLoadingTimeline : false
+    readonly property int placeholderCount: 100
+    readonly property int rowCount: loading ? placeholderCount : entryCount
+
+    // One phase for every placeholder's highlight: 0 → 1 sweeps it from left to right.
+    property real shimmerPhase: 0
+    readonly property bool shimmerRunning: shimmer.running
+
+    NumberAnimation on shimmerPhase {
+        id: shimmer
+        from: 0
+        to: 1
+        duration: 1500
+        loops: Animation.Infinite
+        running: root.loading && root.visible && root.Window.window !== null
+                 && root.Window.visibility !== Window.Hidden
+                 && root.Window.visibility !== Window.Minimized
+    }
+
+    function dayLabel(position) {
+        if (position === dayCount - 1)
+            return Texts.today.toUpperCase()
+        const day = _days[position]
+        return day && day.date !== undefined && day.date !== null ? String(day.date) : ""
+    }
+
+    function _field(entry, name) {
+        return entry && entry[name] !== undefined && entry[name] !== null ? String(entry[name]) : ""
+    }
+
+    Column {
+        anchors.fill: parent
+
+        Item {
+            width: 1
+            height: 14 * root.s
+        }
+
+        // The day strip, laid out from the right: button i is for the day at position d − 1 − i.
+        Item {
+            id: strip
+            objectName: "dayStrip"
+            readonly property real rightInset: root.landscape ? 0 : root.bo
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: root.landscape ? root.width
+                                  : Math.min(dayRow.width + rightInset, root.width)
+            height: 44 * root.s
+
+            Flickable {
+                id: dayList
+                objectName: "dayList"
+                anchors.fill: parent
+                anchors.rightMargin: strip.rightInset
+                flickableDirection: Flickable.HorizontalFlick
+                boundsBehavior: Flickable.DragAndOvershootBounds
+                contentWidth: Math.max(dayRow.width, width)
+                contentHeight: height
+                clip: true
+
+                // Opens at its right end, and keeps its distance from the right end when the
+                // strip or its content changes width.
+                property real fromRight: 0
+                function _keepRight() {
+                    contentX = Math.max(0, contentWidth - width - fromRight)
+                }
+                onMovementEnded: fromRight = Math.max(0, contentWidth - width - contentX)
+                onContentWidthChanged: _keepRight()
+                onWidthChanged: _keepRight()
+
+                Row {
+                    id: dayRow
+                    x: dayList.contentWidth - width
+                    anchors.verticalCenter: parent.verticalCenter
+                    layoutDirection: Qt.RightToLeft
+                    spacing: 5
+
+                    Repeater {
+                        model: root.dayCount
+
+                        Button {
+                            id: dayButton
+                            readonly property int position: root.dayCount - 1 - index
+                            readonly property bool selected: position === root.selectedDayIndex
+                            objectName: "day_" + position
+                            text: root.dayLabel(position)
+                            implicitWidth: Math.max(102 * root.s, dayText.implicitWidth + 32 * root.s)
+                            implicitHeight: 30 * root.s
+                            padding: 0
+                            focusPolicy: Qt.TabFocus
+                            Accessible.name: text
+                            onClicked: if (root.viewModel) root.viewModel.selectDay(position)
+
+                            contentItem: Text {
+                                id: dayText
+                                text: dayButton.text
+                                textFormat: Text.PlainText
+                                horizontalAlignment: Text.AlignHCenter
+                                verticalAlignment: Text.AlignVCenter
+                                font.family: "OpenSans"
+                                font.pixelSize: Math.round(11.89 * root.s)
+                                font.weight: Font.Bold
+                                color: dayButton.selected ? "white" : "#1C1C1C"
+                            }
+                            background: Rectangle {
+                                radius: 130
+                                color: dayButton.selected ? "#674921" : "#14754222"
+
+                                Rectangle {
+                                    // the outline, set in from the pill's edge
+                                    visible: !dayButton.selected
+                                    anchors.fill: parent
+                                    anchors.margins: 1.5
+                                    radius: Math.min(width, height) / 2
+                                    color: "transparent"
+                                    border.width: 1
+                                    border.color: "black"
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+        }
+
+        Item {
+            width: 1
+            height: 1.4 * root.s
+        }
+
+        MaxAspectRatio {
+            id: panelArea
+            objectName: "panelArea"
+            width: root.width
+            height: root.height - 14 * root.s - strip.height - 1.4 * root.s
+            minRatio: 0
+            maxRatio: 2.2
+            updateState: root.updateState
+
+            Item {
+                // The panel box: a margin of bo left, top and right; the top corners rounded.
+                Item {
+                    id: panel
+                    objectName: "panel"
+                    anchors.fill: parent
+                    anchors.leftMargin: root.bo
+                    anchors.rightMargin: root.bo
+                    anchors.topMargin: root.bo
+                    clip: true
+
+                    Rectangle {
+                        width: parent.width
+                        height: parent.height + radius
+                        radius: 20
+                        color: Qt.rgba(0xFD / 255, 0xC0 / 255, 0x70 / 255, 0.25)
+                    }
+
+                    CustomKeepAlive {
+                        anchors.fill: parent
+                        anchors.topMargin: 20 * root.s
+                        anchors.leftMargin: root.landscape ? root.bo : 0
+                        anchors.rightMargin: root.landscape ? root.bo : 0
+
+                        ListView {
+                            id: rows
+                            objectName: "rows"
+                            spacing: 10 * root.s
+                            boundsBehavior: Flickable.DragAndOvershootBounds
+                            clip: true
+                            // A count, not the list itself: a new state with as many rows keeps
+                            // the list where the listener scrolled it.
+                            model: root.rowCount
+
+                            delegate: Loader {
+                                required property int index
+                                width: ListView.view.width
+                                sourceComponent: root.loading ? placeholderRow : entryRow
+                                readonly property int rowIndex: index
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    // A shimmering placeholder shown while a day is loading.
+    Component {
+        id: placeholderRow
+
+        Item {
+            height: 38 * 1.1 * root.s
+
+            Rectangle {
+                id: placeholderBox
+                objectName: "placeholder"
+                width: 200
+                height: parent.height
+                radius: 36
+                // The box's white is painted over by the shimmer: black at 15 %, with a
+                // highlight of black at 12 % sweeping from left to right.
+                readonly property real baseAlpha: 0.15
+                readonly property real highlightAlpha: 0.12
+                readonly property real spread: 0.3
+                // The highlight's centre travels from just off the left edge to just off the right.
+                readonly property real centre: -spread + root.shimmerPhase * (1 + 2 * spread)
+
+                function colourAt(position) {
+                    const t = Math.max(0, 1 - Math.abs(position - centre) / spread)
+                    return Qt.rgba(0, 0, 0, baseAlpha + (highlightAlpha - baseAlpha) * t)
+                }
+                function clamped(position) {
+                    return Math.max(0, Math.min(1, position))
+                }
+
+                gradient: Gradient {
+                    orientation: Gradient.Horizontal
+                    GradientStop { position: 0; color: placeholderBox.colourAt(0) }
+                    GradientStop {
+                        readonly property real at: placeholderBox.clamped(placeholderBox.centre - placeholderBox.spread)
+                        position: at
+                        color: placeholderBox.colourAt(at)
+                    }
+                    GradientStop {
+                        readonly property real at: placeholderBox.clamped(placeholderBox.centre)
+                        position: at
+                        color: placeholderBox.colourAt(at)
+                    }
+                    GradientStop {
+                        readonly property real at: placeholderBox.clamped(placeholderBox.centre + placeholderBox.spread)
+                        position: at
+                        color: placeholderBox.colourAt(at)
+                    }
+                    GradientStop { position: 1; color: placeholderBox.colourAt(1) }
+                }
+            }
+        }
+    }
+
+    // A schedule row, with the now-playing label above the first row of the current day.
+    Component {
+        id: entryRow
+
+        Column {
+            id: entryColumn
+            readonly property int rowIndex: parent ? parent.rowIndex : -1
+            readonly property var entry: rowIndex >= 0 ? root._entries[root.entryCount - 1 - rowIndex] : null
+            readonly property bool marked: rowIndex === 0 && root.dayCount > 0
+                                           && root.selectedDayIndex === root.dayCount - 1
+            objectName: "row"
+            width: parent ? parent.width : 0
+            spacing: 10 * root.s
+
+            Item {
+                objectName: "nowPlaying"
+                visible: entryColumn.marked
+                width: parent.width
+                height: 32 * 1.1 * root.s
+
+                Rectangle {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    anchors.bottom: parent.bottom
+                    width: 130 * 1.1 * root.s
+                    height: 22 * 1.1 * root.s
+                    radius: 27
+                    color: "#877863"
+
+                    Text {
+                        anchors.centerIn: parent
+                        text: Texts.nowPlaying.toUpperCase()
+                        textFormat: Text.PlainText
+                        font.family: "OpenSans"
+                        font.pixelSize: Math.round(11.89 * 1.1 * root.s)
+                        font.weight: Font.Bold
+                        color: "white"
+                    }
+                }
+            }
+
+            Rectangle {
+                width: parent.width
+                height: 38 * 1.2 * root.s
+                radius: 36
+                color: "white"
+
+                Text {
+                    objectName: "entryName"
+                    anchors.left: parent.left
+                    anchors.leftMargin: 15 * root.s
+                    anchors.right: timePill.left
+                    anchors.rightMargin: 3 * root.s
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: root._field(entryColumn.entry, "name")
+                    textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
+                    maximumLineCount: 2
+                    elide: Text.ElideRight
+                    font.family: "OpenSans"
+                    font.pixelSize: Math.round(11.89 * 1.2 * root.s)
+                    font.weight: Font.Bold
+                    color: "#674921"
+                }
+
+                Rectangle {
+                    id: timePill
+                    anchors.right: parent.right
+                    anchors.rightMargin: 3 * root.s
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: 64 * 1.2 * root.s
+                    height: 32 * 1.2 * root.s
+                    radius: 28
+                    color: "#FDC26C"
+
+                    Text {
+                        objectName: "entryTime"
+                        anchors.centerIn: parent
+                        text: root._field(entryColumn.entry, "startTime")
+                        textFormat: Text.PlainText
+                        font.family: "OpenSans"
+                        font.pixelSize: Math.round(11.89 * 1.2 * root.s)
+                        font.weight: Font.Bold
+                        color: "white"
+                    }
+                }
+            }
+        }
+    }
 }

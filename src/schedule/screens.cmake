@@ -1,1 +1,8 @@
-qt_target_qml_sources(velmora_core QML_FILES schedule/ScheduleScreen.qml)
+target_sources(velmora_core PRIVATE
+    schedule/max_aspect_ratio.cpp schedule/max_aspect_ratio.h)
+# The generated QML type registrations include the header by its file name.
+target_include_directories(velmora_core PRIVATE ${CMAKE_CURRENT_LIST_DIR})
+qt_target_qml_sources(velmora_core QML_FILES
+    schedule/ScheduleScreen.qml
+    schedule/MaxAspectRatio.qml
+    schedule/CustomKeepAlive.qml)

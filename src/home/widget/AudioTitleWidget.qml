@@ -1,0 +1,91 @@
+import QtQuick
+import Velmora
+
+// The band with the title on air. A title that fits shows still; one that needs 0.95 of the
+// window's width or more scrolls to the left at 50 px/s, a blank stretch as wide as the window
+// between passes. The scrolling runs only while it is needed and the band can be seen.
+Rectangle {
+    id: root
+
+    property string title
+    property bool tall: false
+
+    readonly property real textFactor: tall ? 1.2 : 1.0
+    readonly property real bandWidth: FigmaSizer.width
+    // The title's width on one line, without a width limit, in the band's text style.
+    readonly property real titleWidth: metrics.advanceWidth
+    readonly property bool scrolls: titleWidth >= 0.95 * bandWidth
+    readonly property bool marqueeRunning: marqueeAnimation.running
+    readonly property real pixelsPerSecond: 50
+
+    implicitWidth: bandWidth
+    implicitHeight: 86 * textFactor * FigmaSizer.scale
+    color: "#14754222"
+    clip: true
+
+    TextMetrics {
+        id: metrics
+        font: stillText.font
+        text: root.title
+    }
+
+    Text {
+        id: stillText
+        objectName: "stillTitle"
+        anchors.centerIn: parent
+        visible: !root.scrolls
+        text: root.title
+        textFormat: Text.PlainText
+        wrapMode: Text.NoWrap
+        font.family: "OpenSans"
+        font.pixelSize: Math.round(28 * root.textFactor * FigmaSizer.scale)
+        font.weight: Font.Bold
+        color: "#674921"
+    }
+
+    Row {
+        id: marquee
+        objectName: "marquee"
+        visible: root.scrolls
+        anchors.verticalCenter: parent.verticalCenter
+        spacing: root.bandWidth
+
+        Repeater {
+            // Two copies, so that the next pass enters while the last one leaves.
+            model: root.scrolls ? 2 : 0
+            Text {
+                text: root.title
+                textFormat: Text.PlainText
+                wrapMode: Text.NoWrap
+                font: stillText.font
+                color: stillText.color
+            }
+        }
+    }
+
+    NumberAnimation {
+        id: marqueeAnimation
+        objectName: "marqueeAnimation"
+        target: marquee
+        property: "x"
+        from: 0
+        to: -(root.titleWidth + root.bandWidth)
+        duration: Math.max(1, (root.titleWidth + root.bandWidth) / root.pixelsPerSecond * 1000)
+        loops: Animation.Infinite
+        running: root.scrolls && root.visible && root.Window.window !== null
+                 && root.Window.visibility !== Window.Hidden
+                 && root.Window.visibility !== Window.Minimized
+        onRunningChanged: if (!running) marquee.x = 0
+    }
+
+    // A new title or width changes the distance of one pass: start the pass again.
+    function _restartMarquee() {
+        if (marqueeAnimation.running)
+            marqueeAnimation.restart()
+    }
+    onTitleWidthChanged: _restartMarquee()
+    onBandWidthChanged: _restartMarquee()
+
+    Accessible.role: Accessible.StaticText
+    Accessible.name: title
+}

@@ -1,0 +1,98 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Velmora
+
+// "Write to" and the three messenger buttons. Filled: dark buttons with white icons on a tinted
+// caption box; plain: light outlined buttons with dark icons. A button opens its address with the
+// URL opener; an empty address does nothing.
+Column {
+    id: root
+
+    property bool filled: false
+    property string telegram
+    property string viber
+    property string whatsapp
+    // Who opens the addresses: an object with `open(url)`; the system's URL opener when unset.
+    property var opener: null
+
+    readonly property real s: FigmaSizer.scale
+
+    function openLink(url) {
+        if (url === undefined || url === null || url === "")
+            return
+        const target = root.opener ? root.opener : Links
+        target.open(url)
+    }
+
+    Rectangle {
+        anchors.horizontalCenter: parent.horizontalCenter
+        width: caption.implicitWidth + (root.filled ? 10 * root.s : 0)
+        height: caption.implicitHeight + (root.filled ? 6 * root.s : 0)
+        radius: 5
+        color: root.filled ? Qt.rgba(0xF6 / 255, 0xC0 / 255, 0x6B / 255, 0.75) : "transparent"
+
+        Text {
+            id: caption
+            objectName: "writeToCaption"
+            anchors.centerIn: parent
+            text: Texts.writeTo.toUpperCase()
+            textFormat: Text.PlainText
+            font.family: "OpenSans"
+            font.pixelSize: Math.round(16 * root.s)
+            color: "#674921"
+        }
+    }
+
+    Item {
+        width: 1
+        height: 5 * root.s
+    }
+
+    Item {
+        anchors.horizontalCenter: parent.horizontalCenter
+        width: buttons.width
+        height: 60 * root.s
+
+        Row {
+            id: buttons
+            anchors.centerIn: parent
+            spacing: 20 * root.s
+
+            Repeater {
+                model: [
+                    { name: "Telegram", icon: Assets.socTelegram, key: "telegram" },
+                    { name: "Viber", icon: Assets.socViber, key: "viber" },
+                    { name: "WhatsApp", icon: Assets.socWhatsapp, key: "whatsapp" }
+                ]
+
+                Button {
+                    objectName: "social_" + modelData.key
+                    implicitWidth: 117 * root.s
+                    implicitHeight: 50 * root.s
+                    padding: 0
+                    display: AbstractButton.IconOnly
+                    icon.source: modelData.icon
+                    icon.width: 20 * root.s
+                    icon.height: 20 * root.s
+                    icon.color: root.filled ? "white" : "#674921"
+                    text: modelData.name
+                    Accessible.name: modelData.name
+                    onClicked: root.openLink(root[modelData.key])
+
+                    background: Rectangle {
+                        radius: 18
+                        color: root.filled ? Qt.rgba(0x67 / 255, 0x49 / 255, 0x21 / 255, 0.75)
+                                           : "#14754222"
+                        border.width: root.filled ? 0 : 0.5
+                        border.color: "black"
+                    }
+                }
+            }
+        }
+    }
+
+    Item {
+        width: 1
+        height: 10 * root.s
+    }
+}

@@ -1,0 +1,39 @@
+import QtQuick
+
+// Stands in for HomeViewModel: the same properties, and the invokables record their calls.
+QtObject {
+    property bool isInited: true
+    property bool isOffline: false
+    property bool isLoadingTimeline: false
+    property string title: ""
+    property bool isPlaying: false
+    property bool isBestQuality: true
+    property string telegram: ""
+    property string viber: ""
+    property string whatsapp: ""
+    property var days: []
+    property int selectedDayIndex: -1
+    property bool hasTimeline: false
+    property var timeline: []
+
+    property var calls: []
+
+    function togglePlay() { calls = calls.concat([["togglePlay"]]) }
+    function toggleQuality(isBestQuality) { calls = calls.concat([["toggleQuality", isBestQuality]]) }
+    function selectDay(index) { calls = calls.concat([["selectDay", index]]) }
+
+    // A week of days, the last one the current day.
+    function week(count) {
+        const result = []
+        for (let i = 0; i < count; ++i)
+            result.push({ date: (10 + i) + ".12", url: "/day" + i + ".txt" })
+        return result
+    }
+    // `count` entries in file order: "Entry 0" at 00:00, "Entry 1" at 01:00, ...
+    function entries(count) {
+        const result = []
+        for (let i = 0; i < count; ++i)
+            result.push({ name: "Entry " + i, startTime: (i < 10 ? "0" : "") + i + ":00" })
+        return result
+    }
+}
