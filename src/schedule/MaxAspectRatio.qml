@@ -58,11 +58,13 @@ Item {
     Component.onCompleted: _afterLayout()
 
     // The page wrapper puts the window's width back on every layout pass of the window; the
-    // panel's width replaces it again.
+    // panel's width replaces it again. (Only that reset is answered, so that two panels alive at
+    // once can't take turns overwriting each other.)
     Connections {
         target: FigmaSizer
         function onPlaylistItemListWidth2Changed() {
-            if (root._laidOut && FigmaSizer.playlistItemListWidth2 !== root.boxSize.width)
+            const stored = FigmaSizer.playlistItemListWidth2
+            if (root._laidOut && stored === FigmaSizer.width && stored !== root.boxSize.width)
                 root._afterLayout()
         }
     }

@@ -120,7 +120,7 @@ Item {
                                 textFormat: Text.PlainText
                                 horizontalAlignment: Text.AlignHCenter
                                 verticalAlignment: Text.AlignVCenter
-                                font.family: "OpenSans"
+                                font.family: CustomTheme.fontFamily
                                 font.pixelSize: Math.round(11.89 * root.s)
                                 font.weight: Font.Bold
                                 color: dayButton.selected ? "white" : "#1C1C1C"
@@ -292,7 +292,7 @@ Item {
                         anchors.centerIn: parent
                         text: Texts.nowPlaying.toUpperCase()
                         textFormat: Text.PlainText
-                        font.family: "OpenSans"
+                        font.family: CustomTheme.fontFamily
                         font.pixelSize: Math.round(11.89 * 1.1 * root.s)
                         font.weight: Font.Bold
                         color: "white"
@@ -318,7 +318,7 @@ Item {
                     wrapMode: Text.Wrap
                     maximumLineCount: 2
                     elide: Text.ElideRight
-                    font.family: "OpenSans"
+                    font.family: CustomTheme.fontFamily
                     font.pixelSize: Math.round(11.89 * 1.2 * root.s)
                     font.weight: Font.Bold
                     color: "#674921"
@@ -339,7 +339,7 @@ Item {
                         anchors.centerIn: parent
                         text: root._field(entryColumn.entry, "startTime")
                         textFormat: Text.PlainText
-                        font.family: "OpenSans"
+                        font.family: CustomTheme.fontFamily
                         font.pixelSize: Math.round(11.89 * 1.2 * root.s)
                         font.weight: Font.Bold
                         color: "white"

@@ -23,7 +23,8 @@ class CustomLayoutDelegate : public QObject {
     QML_SINGLETON
 
 public:
-    explicit CustomLayoutDelegate(QObject* parent = nullptr) : QObject(parent) {}
+    explicit CustomLayoutDelegate(QObject* parent = nullptr)
+        : QObject(parent) {}
 
     Q_INVOKABLE QSizeF boxSize(double maxWidth, double maxHeight, double minRatio,
                                double maxRatio) const {

@@ -37,10 +37,10 @@ Rectangle {
         text: root.title
         textFormat: Text.PlainText
         wrapMode: Text.NoWrap
-        font.family: "OpenSans"
+        font.family: CustomTheme.fontFamily
         font.pixelSize: Math.round(28 * root.textFactor * FigmaSizer.scale)
         font.weight: Font.Bold
-        color: "#674921"
+        color: CustomTheme.textColor
     }
 
     Row {

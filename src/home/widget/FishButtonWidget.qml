@@ -34,7 +34,8 @@ Item {
             // The natural size, reduced to fit the area with the proportions kept.
             readonly property real fit: (implicitWidth > 0 && implicitHeight > 0)
                 ? Math.min(1, root.width / implicitWidth, root.height / implicitHeight) : 0
-            anchors.centerIn: parent
+            x: (group.width - width) / 2
+            y: (group.height - height) / 2
             source: Assets.fishPlay
             width: implicitWidth * fit
             height: implicitHeight * fit
@@ -46,7 +47,8 @@ Item {
         AbstractButton {
             id: face
             objectName: "face"
-            anchors.centerIn: parent
+            x: (group.width - width) / 2
+            y: (group.height - height) / 2
             width: root.faceWidth
             height: faceImage.implicitWidth > 0
                     ? root.faceWidth * faceImage.implicitHeight / faceImage.implicitWidth

@@ -37,9 +37,10 @@ Column {
             anchors.centerIn: parent
             text: Texts.writeTo.toUpperCase()
             textFormat: Text.PlainText
-            font.family: "OpenSans"
+            font.family: CustomTheme.fontFamily
             font.pixelSize: Math.round(16 * root.s)
-            color: "#674921"
+            // filled: the brown of the design; plain: the theme's text colour (the same brown)
+            color: root.filled ? "#674921" : CustomTheme.textColor
         }
     }
 
@@ -66,18 +67,26 @@ Column {
                 ]
 
                 Button {
+                    id: messengerButton
                     objectName: "social_" + modelData.key
+                    readonly property color iconColor: root.filled ? "white" : "#674921"
                     implicitWidth: 117 * root.s
                     implicitHeight: 50 * root.s
                     padding: 0
-                    display: AbstractButton.IconOnly
-                    icon.source: modelData.icon
-                    icon.width: 20 * root.s
-                    icon.height: 20 * root.s
-                    icon.color: root.filled ? "white" : "#674921"
                     text: modelData.name
                     Accessible.name: modelData.name
                     onClicked: root.openLink(root[modelData.key])
+
+                    // The messenger's picture, painted entirely in the icon colour.
+                    contentItem: Item {
+                        SvgPicture {
+                            objectName: "icon"
+                            anchors.centerIn: parent
+                            source: modelData.icon
+                            pictureWidth: 20 * root.s
+                            color: messengerButton.iconColor
+                        }
+                    }
 
                     background: Rectangle {
                         radius: 18

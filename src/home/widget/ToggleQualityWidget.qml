@@ -45,10 +45,10 @@ Item {
             text: Texts.highQuality.toUpperCase()
             textFormat: Text.PlainText
             wrapMode: Text.WordWrap
-            font.family: "OpenSans"
+            font.family: CustomTheme.fontFamily
             font.pixelSize: Math.round((root.large ? 27 : 18) * root.s)
             font.weight: Font.Bold
-            color: "#674921"
+            color: CustomTheme.textColor
         }
 
         Switch {

@@ -28,7 +28,8 @@ class FishFace : public QObject {
     QML_SINGLETON
 
 public:
-    explicit FishFace(QObject* parent = nullptr) : QObject(parent) {}
+    explicit FishFace(QObject* parent = nullptr)
+        : QObject(parent) {}
 
     Q_INVOKABLE double width(double areaWidth, double areaHeight) const {
         return fish_face::width(areaWidth, areaHeight);

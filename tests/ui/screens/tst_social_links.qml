@@ -67,7 +67,10 @@ ScreenTestCase {
         compare(findChild(links, "writeToCaption").text, Texts.writeTo.toUpperCase())
         for (const key of ["telegram", "viber", "whatsapp"]) {
             const button = findChild(links, "social_" + key)
-            compare(button.icon.color, data.icon)
+            const icon = findChild(button, "icon")
+            compare(icon.source, Assets["soc" + key.charAt(0).toUpperCase() + key.slice(1)])
+            compare(icon.color, data.icon)
+            compare(icon.width, 20)
             verify(button.width >= 117)
             verify(button.height >= 50)
             compare(button.background.border.width, data.filled ? 0 : 0.5)
