@@ -1,6 +1,31 @@
 import QtQuick
+import Velmora
 
-// The application shell, shown by the dependencies scope once start-up has finished.
+// The application shell, shown by the dependencies scope once start-up has finished: the page
+// wrapper that keeps FigmaSizer up to date on every layout pass, and in it the main frame, built
+// once the first pass has run. The frame asks the shell for the home view model, which makes the
+// state machine.
+//
+// No view of the program shows a scroll bar, and pressing a control shows no ink highlight
+// (CustomTheme.highlightColor); text buttons take the 10 % black overlay of TextButtonOverlay.
 Item {
     id: app
+
+    AppShell {
+        id: shell
+    }
+
+    FigmaSizerBuilder {
+        id: pageWrapper
+        objectName: "pageWrapper"
+        anchors.fill: parent
+
+        Loader {
+            anchors.fill: parent
+            active: FigmaSizer.ready
+            sourceComponent: Wrapper {
+                viewModel: shell.homeViewModel
+            }
+        }
+    }
 }

@@ -8,3 +8,4 @@ set_tests_properties(test_assets_font_dpi_150 PROPERTIES LABELS unit TIMEOUT 60 
 velmora_add_test(test_theme SOURCES ui/test_theme.cpp LABELS unit)
 velmora_add_test(test_url_opener SOURCES ui/test_url_opener.cpp LABELS unit)
 velmora_add_test(test_wrapper_state SOURCES ui/test_wrapper_state.cpp LABELS unit)
+velmora_add_test(test_app SOURCES ui/test_app.cpp LABELS unit)

@@ -1,0 +1,42 @@
+#include "app/app.h"
+
+#include "audio/audio_repository_windows.h"
+#include "common/custom_tray_listener.h"
+#include "common/spawn.h"
+#include "generated/assets.h"
+#include "generated/l10n.h"
+#include "home/bloc.h"
+#include "home/data_repository.h"
+#include "home/home_view_model.h"
+#include "runner/dependencies_scope.h"
+
+#include <QLocale>
+
+App::App(QObject* parent)
+    : QObject(parent)
+    , localeName_(AppLocalizations::currentLocaleName()) {
+    // The interface's language is the one loaded at start ("uk"), not the system's.
+    if (!localeName_.isEmpty())
+        QLocale::setDefault(QLocale(localeName_));
+    Assets::installFonts();
+}
+
+App::~App() = default;
+
+HomeViewModel* App::homeViewModel() {
+    if (viewModel_)
+        return viewModel_;
+    try {
+        DataRepository& data = DependenciesScope::of<DataRepository>();
+        AudioRepositoryWindows& audio = DependenciesScope::of<AudioRepositoryWindows>();
+        CustomTrayListener& tray = DependenciesScope::of<CustomTrayListener>();
+        bloc_ = new HomeBloc(audio, data, tray, HomeBlocTimings{}, this);
+        bloc_->add(HomeEvents::Init{});
+        viewModel_ = new HomeViewModel(*bloc_, this);
+    } catch (...) {
+        // Thrown from a property read inside the QML engine, which must not see it.
+        reportUncaughtFailure(std::current_exception());
+        return nullptr;
+    }
+    return viewModel_;
+}
