@@ -31,6 +31,10 @@ HomeBloc::HomeBloc(AudioRepositoryImpl& audioRepository, DataRepository& dataRep
     , trayListener_(trayListener)
     , timings_(timings)
     , container_(HomeState()) {
+#ifdef VELMORA_BENCH_TITLE_POLL_MS
+    // Benchmark builds only: a short title poll, to measure memory over many polls.
+    timings_.titlePollPeriod = std::chrono::milliseconds(VELMORA_BENCH_TITLE_POLL_MS);
+#endif
     container_.subscribe([this](const HomeState& state) { emit stateChanged(state); });
     // The tray listener lives as long as the program; this state machine may go earlier.
     trayListener_.listen([self = QPointer<HomeBloc>(this)](const QString& key) {
