@@ -8,6 +8,3 @@ foreach(scenario window toggle)
     set_tests_properties(test_desktop_program_${scenario} PROPERTIES
         LABELS "display;e2e" TIMEOUT 300 RESOURCE_LOCK display)
 endforeach()
-# The hide-in-tray toggle is run by the home logic, which subscribes to the tray's key stream;
-# until the shell builds it, no click on "Згортати в трей" reaches the toggle.
-set_tests_properties(test_desktop_program_toggle PROPERTIES DISABLED TRUE)
