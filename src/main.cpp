@@ -28,9 +28,6 @@ int main(int argc, char* argv[]) {
         [](const ToolkitFailureReport& report) { print(report.exception); });
 
     QQmlApplicationEngine engine;
-    // The QML module's qmldir lies at qrc:/Velmora/qmldir: its QML-file types (App, Wrapper, the
-    // screens) are found through this import path.
-    engine.addImportPath(QStringLiteral("qrc:/"));
     routeViewFailuresToHook(engine);
 
     InitializationExecutor executor;

@@ -17,6 +17,9 @@ void routeViewFailuresToHook(QQmlEngine& engine) {
 
 void mountRootView(QQmlApplicationEngine& engine,
                    std::shared_ptr<PendingDependencies> initialization) {
+    // The QML module's qmldir lies at qrc:/Velmora/qmldir: its QML-file types (App, Wrapper, the
+    // screens) are found through this import path.
+    engine.addImportPath(QStringLiteral("qrc:/"));
     engine.load(QUrl(QStringLiteral("qrc:/Velmora/Main.qml")));
     const QList<QObject*> roots = engine.rootObjects();
     auto* window = qobject_cast<QQuickWindow*>(roots.isEmpty() ? nullptr : roots.constLast());
