@@ -18,7 +18,4 @@ if(STATION_BASE_URL MATCHES "^http://127\\.0\\.0\\.1:([0-9]+)$")
         add_dependencies(${name} velmora velmora-station)
         set_tests_properties(${name} PROPERTIES RESOURCE_LOCK "display;sound;station_port")
     endforeach()
-    # The listener's scenarios wait for the start-up run to show the window and fetch from the
-    # station; until the program does, they are listed by CTest as disabled, not run.
-    set_tests_properties(test_e2e_player PROPERTIES DISABLED TRUE)
 endif()
