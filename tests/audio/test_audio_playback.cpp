@@ -7,7 +7,7 @@
 #include "stream_server.h"
 #include "support/http_test_server.h"
 #include "support/test_env.h"
-#include "task_outcome.h"
+#include "support/task_outcome.h"
 
 #include <QFileInfo>
 #include <QHostAddress>

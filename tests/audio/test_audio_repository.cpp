@@ -2,7 +2,7 @@
 #include "common/errors.h"
 #include "fake_audio_stream_player.h"
 #include "support/test_env.h"
-#include "task_outcome.h"
+#include "support/task_outcome.h"
 
 #include <QTest>
 

@@ -3,6 +3,7 @@
 #include "common/spawn.h"
 #include "generated/l10n.h"
 #include "support/fake_services.h"
+#include "support/task_outcome.h"
 #include "support/test_env.h"
 
 #include <QTest>
@@ -34,21 +35,6 @@ struct Fixture {
     std::unique_ptr<CustomTrayListener> listener;
 };
 
-// Runs a task on the event loop to its end; yields its failure, if any.
-struct Outcome {
-    bool done = false;
-    std::exception_ptr failure;
-};
-
-QCoro::Task<void> runInto(QCoro::Task<void> task, Outcome* outcome) {
-    try {
-        co_await std::move(task);
-    } catch (...) {
-        outcome->failure = std::current_exception();
-    }
-    outcome->done = true;
-}
-
 QStringList labelsOf(const QList<TrayMenuItem>& menu) {
     QStringList labels;
     for (const TrayMenuItem& item : menu)
@@ -57,11 +43,10 @@ QStringList labelsOf(const QList<TrayMenuItem>& menu) {
 }
 
 bool toggle(CustomTrayListener& listener) {
-    Outcome outcome;
-    spawn(runInto(listener.toggleHideInTray(), &outcome));
-    if (!QTest::qWaitFor([&outcome] { return outcome.done; }))
+    const auto outcome = startTask(listener.toggleHideInTray());
+    if (!QTest::qWaitFor([&outcome] { return outcome->done; }))
         return false;
-    return !outcome.failure;
+    return !outcome->failure;
 }
 
 } // namespace
@@ -317,11 +302,10 @@ private slots:
         f.window.failing.insert(failingWindowOp);
         f.preferences.failing.insert(failingPreferenceOp);
 
-        Outcome outcome;
-        spawn(runInto(f.listener->toggleHideInTray(), &outcome));
-        QTRY_VERIFY(outcome.done);
-        QVERIFY(outcome.failure);
-        QVERIFY_THROWS_EXCEPTION(Error, std::rethrow_exception(outcome.failure));
+        const auto outcome = startTask(f.listener->toggleHideInTray());
+        QTRY_VERIFY(outcome->done);
+        QVERIFY(outcome->failure);
+        QVERIFY_THROWS_EXCEPTION(Error, std::rethrow_exception(outcome->failure));
         QCOMPARE(f.listener->label(CustomTrayListener::HideInTray), label);
         QCOMPARE(f.window.preventClose, flag);
         QCOMPARE(f.preferences.calls.size(), writes);

@@ -3,31 +3,17 @@
 #include "generated/l10n.h"
 #include "runner/platform_init.h"
 #include "support/fake_services.h"
+#include "support/task_outcome.h"
 #include "support/test_env.h"
 
 #include <QTest>
 
 namespace {
 
-struct Outcome {
-    bool done = false;
-    std::exception_ptr failure;
-};
-
-QCoro::Task<void> runInto(QCoro::Task<void> task, Outcome* outcome) {
-    try {
-        co_await std::move(task);
-    } catch (...) {
-        outcome->failure = std::current_exception();
-    }
-    outcome->done = true;
-}
-
-Outcome run(WindowService& window, TrayService& tray) {
-    Outcome outcome;
-    spawn(runInto(PlatformInit::platformInitialization(window, tray), &outcome));
-    (void)QTest::qWaitFor([&outcome] { return outcome.done; });
-    return outcome;
+TaskOutcome run(WindowService& window, TrayService& tray) {
+    const auto outcome = startTask(PlatformInit::platformInitialization(window, tray));
+    (void)QTest::qWaitFor([&outcome] { return outcome->done; });
+    return *outcome;
 }
 
 } // namespace
@@ -42,7 +28,7 @@ private slots:
         AppLocalizations::loadNow(AppLocale::fromName(QStringLiteral("ru")));
         FakeWindowService window;
         FakeTrayService tray;
-        const Outcome outcome = run(window, tray);
+        const TaskOutcome outcome = run(window, tray);
         QVERIFY(outcome.done);
         QVERIFY(!outcome.failure);
 
@@ -105,7 +91,7 @@ private slots:
         FakeTrayService tray;
         window.failing.insert(failingWindowOp);
         tray.failing.insert(failingTrayOp);
-        const Outcome outcome = run(window, tray);
+        const TaskOutcome outcome = run(window, tray);
         QVERIFY(outcome.done);
         QVERIFY(outcome.failure);
         QVERIFY_THROWS_EXCEPTION(Error, std::rethrow_exception(outcome.failure));
@@ -119,7 +105,7 @@ private slots:
         FakeWindowService window;
         FakeTrayService tray;
         window.failing.insert(QStringLiteral("show"));
-        const Outcome outcome = run(window, tray);
+        const TaskOutcome outcome = run(window, tray);
         QVERIFY(outcome.done);
         QVERIFY(!outcome.failure);
         QVERIFY(window.calls.contains(QStringLiteral("maximize")));
