@@ -88,7 +88,9 @@ QCoro::Task<void> QtWindowService::show() {
     QQuickWindow& w = window();
     if (w.windowStates() & Qt::WindowMinimized)
         w.setWindowStates(w.windowStates() & ~Qt::WindowMinimized);
-    w.show();
+    // Not QWindow::show(): on this platform it shows the window "normal", so a maximized
+    // window brought back from the tray would come back at its restored size.
+    w.setVisible(true);
     w.raise();
     w.requestActivate();
     co_return;

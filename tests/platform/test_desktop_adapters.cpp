@@ -145,6 +145,39 @@ private slots:
                  qPrintable(QStringLiteral("%1x%2").arg(window.width()).arg(window.height())));
     }
 
+    // Showing the window (the tray icon's left press, "Показати вікно") brings it back as the
+    // listener left it: a maximized window stays maximized, whether it was visible or hidden in
+    // the tray.
+    void showKeepsAMaximizedWindowMaximized() {
+        QQuickWindow window;
+        window.resize(400, 500);
+        QtWindowService service(&window);
+        QtWindowService* s = &service;
+        QVERIFY(finish(service.showWhenReady(startOptions(), [s] { spawn(s->show()); })));
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(finish(service.maximize()));
+        QTRY_VERIFY(window.windowStates() & Qt::WindowMaximized);
+        const QSize maximized = window.size();
+        QTRY_VERIFY(window.width() > 1000);
+
+        QVERIFY(finish(service.show()));
+        QTest::qWait(500);
+        QVERIFY(window.windowStates() & Qt::WindowMaximized);
+        QCOMPARE(window.size(), window.size().expandedTo(maximized));
+
+        QVERIFY(finish(service.hide()));
+        QTRY_VERIFY(!window.isVisible());
+        // A listener brings it back later; by then the window manager has forgotten the hidden
+        // window's state.
+        QTest::qWait(500);
+        QVERIFY(finish(service.show()));
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTest::qWait(500);
+        QVERIFY(window.windowStates() & Qt::WindowMaximized);
+        QVERIFY2(window.width() > 1000,
+                 qPrintable(QStringLiteral("%1x%2").arg(window.width()).arg(window.height())));
+    }
+
     void closeRequestKeepsTheWindowWhilePrevented() {
         QQuickWindow window;
         window.resize(400, 500);

@@ -141,6 +141,10 @@ if [ "$scenario" = window ] && write_choice true && start; then
   fi
   xdotool mousemove --window "$(tray_icon)" 12 12 click 1
   if eventually 50 window_shown; then pass "a left press on the tray icon shows the window"; else fail "left press did not show the window"; fi
+  if eventually 50 maximized "$(window_id)"; then pass "it comes back maximized, as it was hidden"; else fail "it came back restored: $(xwininfo -id "$(window_id)" | grep -E 'Width|Height' | xargs)"; fi
+  xdotool mousemove --window "$(tray_icon)" 12 12 click 1
+  sleep 1
+  if maximized "$(window_id)"; then pass "a left press on the shown window leaves it maximized"; else fail "a left press on the shown window restored it"; fi
 
   if menu=$(open_menu); then
     pass "a right press opens the tray menu"
