@@ -120,7 +120,9 @@ private slots:
             QVERIFY(r.contentType.startsWith("text/plain"));
             QVERIFY(r.body.endsWith('\n'));
             const QList<QByteArray> lines = r.body.chopped(1).split('\n');
-            QVERIFY(lines.size() > 20);
+            const bool today = i + 1 == days.size();
+            // Just after midnight today holds only a few entries yet.
+            QVERIFY(lines.size() > (today ? 0 : 20));
             QTime previous(0, 0);
             for (const QByteArray& line : lines) {
                 const Json entry = parse(line);
@@ -131,7 +133,6 @@ private slots:
                 QVERIFY2(start.isValid() && start >= previous, line.constData());
                 previous = start;
             }
-            const bool today = i + 1 == days.size();
             if (today)
                 QVERIFY(previous <= QTime::currentTime().addSecs(1));
             else
@@ -291,6 +292,21 @@ private slots:
         QCOMPARE(text(parse(state.body), "fault"), QStringLiteral("down"));
         QCOMPARE(httpPost(network_, down.controlUrl() + "/control/fault/none").status, 200);
         QCOMPARE(httpGet(network_, down.baseUrl() + QStringLiteral("/app-config.php")).status, 200);
+    }
+
+    // The stream addresses can point at another radio server; the rest stays the station's.
+    void streamAddressesFromCommandLine() {
+        StationProcess other;
+        QVERIFY2(other.start({QStringLiteral("--stream-url-hi"),
+                              QStringLiteral("http://127.0.0.1:18000/live.mp3"),
+                              QStringLiteral("--stream-url-low"),
+                              QStringLiteral("http://127.0.0.1:18000/live-low.mp3")}),
+                 qPrintable(other.output()));
+        const Json doc =
+            parse(httpGet(network_, other.baseUrl() + QStringLiteral("/app-config.php")).body);
+        QCOMPARE(text(doc, "url_hi"), QStringLiteral("http://127.0.0.1:18000/live.mp3"));
+        QCOMPARE(text(doc, "url_low"), QStringLiteral("http://127.0.0.1:18000/live-low.mp3"));
+        QVERIFY(text(doc, "programs").startsWith(other.baseUrl() + QLatin1Char('/')));
     }
 
     // --log-file appends each request as one JSON line, as it happens.

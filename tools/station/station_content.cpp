@@ -182,7 +182,7 @@ QByteArray programmeDocument(const QDate& day) {
     return bytes(doc);
 }
 
-QByteArray configDocument(const QString& baseUrl, const QString& streamBaseUrl,
+QByteArray configDocument(const QString& baseUrl, const QString& hiUrl, const QString& lowUrl,
                           const QDate& today) {
     Json days = Json::array();
     for (const QDate& day : scheduleDays(today)) {
@@ -193,8 +193,8 @@ QByteArray configDocument(const QString& baseUrl, const QString& streamBaseUrl,
     }
     Json doc;
     doc["sub_path"] = "velmora";
-    doc["url_hi"] = utf8(streamBaseUrl + QLatin1String(kStreamHiPath));
-    doc["url_low"] = utf8(streamBaseUrl + QLatin1String(kStreamLowPath));
+    doc["url_hi"] = utf8(hiUrl);
+    doc["url_low"] = utf8(lowUrl);
     doc["programs"] = utf8(baseUrl + QLatin1String(kProgrammePath));
     doc["meta"] = kTitlePath;
     doc["social"] = {{"Telegram", "https://example.org/velmora/telegram"},

@@ -49,8 +49,9 @@ QByteArray daySchedule(const QDate& day, const QDateTime& now);
 QByteArray programmeDocument(const QDate& day);
 
 // The configuration document. `baseUrl` is the station's own address (scheme, host and port),
-// `streamBaseUrl` the same for its stream server.
-QByteArray configDocument(const QString& baseUrl, const QString& streamBaseUrl, const QDate& today);
+// `hiUrl` and `lowUrl` the addresses of the two streams.
+QByteArray configDocument(const QString& baseUrl, const QString& hiUrl, const QString& lowUrl,
+                          const QDate& today);
 
 // Paths the station serves.
 inline constexpr const char* kConfigPath = "/app-config.php";

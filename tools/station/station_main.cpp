@@ -82,8 +82,16 @@ int main(int argc, char** argv) {
                                    QStringLiteral("Bytes of audio sent at once to a new "
                                                   "listener."),
                                    QStringLiteral("bytes"), QStringLiteral("32768"));
+    const QCommandLineOption streamUrlHi(
+        QStringLiteral("stream-url-hi"),
+        QStringLiteral("High-quality stream address written into the configuration, to have the "
+                       "player listen to another radio server (default: this station's own)."),
+        QStringLiteral("url"));
+    const QCommandLineOption streamUrlLow(
+        QStringLiteral("stream-url-low"),
+        QStringLiteral("Low-quality stream address, the same way."), QStringLiteral("url"));
     parser.addOptions({port, controlPort, streamPort, host, publicUrl, titlePeriod, fault,
-                       faultPath, logFile, burst});
+                       faultPath, logFile, burst, streamUrlHi, streamUrlLow});
     parser.process(app);
 
     station::StationOptions options;
@@ -111,6 +119,8 @@ int main(int argc, char** argv) {
     if (!options.host.setAddress(parser.value(host)))
         return fail(QStringLiteral("bad --host"));
     options.publicUrl = parser.value(publicUrl);
+    options.streamUrlHi = parser.value(streamUrlHi);
+    options.streamUrlLow = parser.value(streamUrlLow);
     const double period = parser.value(titlePeriod).toDouble(&ok);
     if (!ok || period <= 0)
         return fail(QStringLiteral("bad --title-period"));

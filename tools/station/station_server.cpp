@@ -261,7 +261,11 @@ void StationServer::handleMain(QTcpSocket* socket) {
     if (path == QLatin1String(kConfigPath)) {
         const QByteArray type =
             hit && fault_ == Fault::Html ? "text/html; charset=utf-8" : "application/json";
-        answer(socket, request, 200, type, configDocument(baseUrl(), streams_.url(""), now.date()));
+        const QString hi =
+            options_.streamUrlHi.isEmpty() ? streams_.url(kStreamHiPath) : options_.streamUrlHi;
+        const QString low =
+            options_.streamUrlLow.isEmpty() ? streams_.url(kStreamLowPath) : options_.streamUrlLow;
+        answer(socket, request, 200, type, configDocument(baseUrl(), hi, low, now.date()));
     } else if (path == QLatin1String(kTitlePath)) {
         answer(socket, request, 200, "application/json", titleDocument(title_));
     } else if (path == QLatin1String(kProgrammePath)) {

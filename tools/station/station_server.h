@@ -42,6 +42,10 @@ struct StationOptions {
     QString faultPath;             // the fault hits only paths starting with this; empty: all
     QString logFile;               // each request is appended here as a JSON line; empty: none
     qint64 burstBytes = 32 * 1024; // audio sent at once to a new listener, like a radio server
+    // Stream addresses written into the configuration instead of this station's own streams
+    // (to have the player listen to another radio server); empty: its own.
+    QString streamUrlHi;
+    QString streamUrlLow;
 };
 
 // The demo station: a small HTTP server that speaks like the station's web server, a live
