@@ -3,6 +3,8 @@ import Velmora
 
 // The main frame with a stand-in view model that has a configuration and a loaded day.
 FigmaSizerBuilder {
+    property alias model: fakeModel
+
     QtObject {
         id: fakeModel
         property bool isInited: true

@@ -28,6 +28,28 @@ ScreenTestCase {
         }
     }
 
+    // A window of its own holding a screen that is loading a day.
+    Component {
+        id: windowComponent
+        Window {
+            width: 532
+            height: 768
+            property alias screen: loadingScreen
+            FakeViewModel {
+                id: loadingModel
+                isLoadingTimeline: true
+                selectedDayIndex: 6
+                days: week(7)
+            }
+            ScheduleScreen {
+                id: loadingScreen
+                anchors.fill: parent
+                viewModel: loadingModel
+                updateState: function () {}
+            }
+        }
+    }
+
     function setWindow(w, h) {
         FigmaSizer.layoutPass(w, h)
     }
@@ -173,6 +195,73 @@ ScreenTestCase {
         tryVerify(() => rowItems(screen).length === 3)
         for (const item of rowItems(screen))
             verify(findChild(item, "placeholder") === null)
+    }
+
+    function test_placeholderRow_data() {
+        return [
+            { tag: "scale 1", w: 532, h: 768 },
+            { tag: "scale 0.5", w: 266, h: 384 },
+        ]
+    }
+
+    // A placeholder is 200 wide at every scale and 38 × 1.1 high, corner radius 36; its shimmer is
+    // black at 15 % with a highlight of black at 12 % that sweeps from left to right.
+    function test_placeholderRow(data) {
+        const screen = makeScreen({ selectedDayIndex: 0, isLoadingTimeline: true }, data.w, data.h)
+        screen.viewModel.days = screen.viewModel.week(1)
+        tryVerify(() => rowItems(screen).length > 0)
+        const box = findChild(rowItems(screen)[0], "placeholder")
+        const s = FigmaSizer.scale
+        compare(box.width, 200)
+        fuzzyCompare(box.height, 38 * 1.1 * s, 1e-9)
+        compare(box.radius, 36)
+        // Held still, the sweep can be set to any point of its pass.
+        screen.visible = false
+        verify(!screen.shimmerRunning)
+        let lastLightest = -1
+        for (const phase of [0.2, 0.5, 0.8]) {
+            screen.shimmerPhase = phase
+            const stops = box.gradient.stops
+            let lightest = stops[0]
+            let darkest = stops[0]
+            for (let i = 0; i < stops.length; ++i) {
+                if (stops[i].color.a < lightest.color.a)
+                    lightest = stops[i]
+                if (stops[i].color.a > darkest.color.a)
+                    darkest = stops[i]
+                compare(stops[i].color.r, 0)
+                compare(stops[i].color.g, 0)
+                compare(stops[i].color.b, 0)
+            }
+            fuzzyCompare(darkest.color.a, 0.15, 0.004)
+            fuzzyCompare(lightest.color.a, 0.12, 0.004)
+            verify(lightest.position > lastLightest)
+            lastLightest = lightest.position
+        }
+    }
+
+    // Nothing redraws for a window that can't be seen: the shimmer stops while its window is
+    // minimized or hidden, and sweeps again once the window is shown.
+    function test_shimmerStopsWhileWindowHiddenOrMinimized() {
+        setWindow(532, 768)
+        const window = createTemporaryObject(windowComponent, null)
+        window.show()
+        tryVerify(() => window.visibility !== Window.Hidden)
+        const screen = window.screen
+        compare(findChild(screen, "rows").count, 100)
+        tryVerify(() => screen.shimmerRunning)
+        window.showMinimized()
+        tryVerify(() => window.visibility === Window.Minimized, 3000)
+        verify(!screen.shimmerRunning)
+        // Stopped means still: the highlight stays where it was.
+        const phase = screen.shimmerPhase
+        wait(100)
+        compare(screen.shimmerPhase, phase)
+        window.showNormal()
+        tryVerify(() => screen.shimmerRunning, 3000)
+        tryVerify(() => screen.shimmerPhase !== phase)
+        window.hide()
+        verify(!screen.shimmerRunning)
     }
 
     function test_panelUnderMaxAspectRatio() {
