@@ -35,6 +35,8 @@ ScreenTestCase {
             width: 532
             height: 768
             property alias screen: loadingScreen
+            property int frames: 0
+            onFrameSwapped: frames++
             FakeViewModel {
                 id: loadingModel
                 isLoadingTimeline: true
@@ -250,6 +252,8 @@ ScreenTestCase {
         const screen = window.screen
         compare(findChild(screen, "rows").count, 100)
         tryVerify(() => screen.shimmerRunning)
+        // Drawn at least once, so that the desktop has mapped the window before it is minimized.
+        tryVerify(() => window.frames > 0)
         window.showMinimized()
         tryVerify(() => window.visibility === Window.Minimized, 3000)
         verify(!screen.shimmerRunning)
