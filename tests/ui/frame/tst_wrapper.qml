@@ -55,9 +55,26 @@ TestCase {
         }
     }
 
+    // When the test window last drew a frame, and how many it drew.
+    property real lastFrameAt: 0
+    property int frames: 0
+    Connections {
+        target: testCase.Window.window
+        function onFrameSwapped() {
+            testCase.lastFrameAt = Date.now()
+            testCase.frames += 1
+        }
+    }
+
     function init() {
         WrapperState.reset()
         recordingOpener.opened = []
+    }
+
+    // Whether the window drew nothing for half a second (waiting up to 5 s for such a pause).
+    function settles() {
+        tryVerify(() => Date.now() - testCase.lastFrameAt > 500, 5000,
+                         "the window keeps redrawing")
     }
 
     function makeFrame() {
@@ -147,6 +164,33 @@ TestCase {
         compare(globe.mapToItem(appBar, 0, 0).x + globe.width, 532 - (10 + 1))
         mouseClick(globe)
         compare(recordingOpener.opened, [Links.stationSite])
+    }
+
+    // Nothing redraws while nothing changes: a title that fits and a loaded schedule leave the
+    // window still; a title too wide to fit, or placeholders on the shown tab, keep it drawing
+    // until they go.
+    function test_nothingRedrawsWhileNothingChanges() {
+        const builder = makeFrame()
+        builder.model.isInited = true
+        tryCompare(WrapperState, "startingUp", false)
+        settles()
+
+        builder.model.title = "A title far too long to fit in the band of a window this narrow, so it scrolls"
+        const scrolling = frames
+        tryVerify(() => frames > scrolling + 10)
+        builder.model.title = "Ранкове шоу"
+        settles()
+
+        WrapperState.currentIndex = 1
+        builder.model.isLoadingTimeline = true
+        const loading = frames
+        tryVerify(() => frames > loading + 10)
+        // Home shown: the placeholders can't be seen, and stop.
+        WrapperState.currentIndex = 0
+        settles()
+        WrapperState.currentIndex = 1
+        builder.model.isLoadingTimeline = false
+        settles()
     }
 
     function test_backgroundCoversAlignedLeftOfCentre_data() {
