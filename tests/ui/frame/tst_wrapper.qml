@@ -71,10 +71,9 @@ TestCase {
         recordingOpener.opened = []
     }
 
-    // Whether the window drew nothing for half a second (waiting up to 5 s for such a pause).
+    // Waits up to 5 s for half a second in which the window draws nothing; fails without one.
     function settles() {
-        tryVerify(() => Date.now() - testCase.lastFrameAt > 500, 5000,
-                         "the window keeps redrawing")
+        tryVerify(() => Date.now() - testCase.lastFrameAt > 500, 5000, "the window keeps redrawing")
     }
 
     function makeFrame() {
