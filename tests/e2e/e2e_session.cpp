@@ -1,5 +1,7 @@
 #include "e2e/e2e_session.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QNetworkAccessManager>
 #include <QProcessEnvironment>
@@ -173,4 +175,252 @@ QByteArray E2eSession::run(const QString& program, const QStringList& arguments,
         return {};
     }
     return process.readAllStandardOutput();
+}
+
+const char* faceName(Face face) {
+    switch (face) {
+    case Face::Play:
+        return "play";
+    case Face::Pause:
+        return "pause";
+    case Face::Offline:
+        return "offline";
+    case Face::Unknown:
+        break;
+    }
+    return "unknown";
+}
+
+namespace {
+
+// The client area's top left corner on the screen.
+QPoint clientOrigin(const QString& window) {
+    const QString out = QString::fromUtf8(
+        E2eSession::run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), window}));
+    static const QRegularExpression x(QStringLiteral("Absolute upper-left X:\\s+(-?\\d+)"));
+    static const QRegularExpression y(QStringLiteral("Absolute upper-left Y:\\s+(-?\\d+)"));
+    const auto mx = x.match(out);
+    const auto my = y.match(out);
+    if (!mx.hasMatch() || !my.hasMatch())
+        return {-1, -1};
+    return {mx.captured(1).toInt(), my.captured(1).toInt()};
+}
+
+bool dark(QRgb pixel) {
+    return qRed(pixel) < 150 && qGreen(pixel) < 120;
+}
+
+} // namespace
+
+QImage E2eSession::windowShot() {
+    const QString window = mainWindow();
+    if (window.isEmpty())
+        return {};
+    const QPoint origin = clientOrigin(window);
+    const QSize size = windowSize(window);
+    if (origin.x() < 0 || !size.isValid())
+        return {};
+    return screenshot().copy(QRect(origin, size));
+}
+
+bool E2eSession::click(QPoint place) {
+    const QString window = mainWindow();
+    if (window.isEmpty())
+        return false;
+    const QPoint origin = clientOrigin(window);
+    const QPoint at = origin + place;
+    run(QStringLiteral("xdotool"),
+        {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+         QStringLiteral("click"), QStringLiteral("1")});
+    // Move away, so no hover effect stays on what the probes read next.
+    run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(origin.x() + 5),
+                                    QString::number(origin.y() + 5)});
+    return true;
+}
+
+Face E2eSession::face(const QImage& window) {
+    if (window.isNull())
+        return Face::Unknown;
+    const QPoint centre = place::kPlayButton;
+    // Inside the round face, above its symbol: cream on the play and pause faces, grey on the
+    // offline face.
+    const QRgb inside = window.pixel(centre + QPoint(0, -51));
+    const QRgb middle = window.pixel(centre);
+    const QRgb leftBar = window.pixel(centre + QPoint(-22, 0));
+    const bool cream = qRed(inside) > 245 && qBlue(inside) < 235;
+    if (!cream)
+        return qAbs(qRed(inside) - qBlue(inside)) < 40 && qRed(inside) > 150 ? Face::Offline
+                                                                             : Face::Unknown;
+    if (dark(middle))
+        return Face::Play; // the triangle covers the middle
+    if (dark(leftBar))
+        return Face::Pause; // two bars with a gap in the middle
+    return Face::Unknown;
+}
+
+bool E2eSession::tabSelected(const QImage& window, QPoint place) {
+    return !window.isNull() && qBlue(window.pixel(place)) > 200;
+}
+
+QString E2eSession::read(const QImage& picture, QRect part, const QString& charset,
+                         bool lightOnDark, int variant) {
+    static int serial = 0;
+    QTemporaryDir dir;
+    const QString raw = dir.filePath(QStringLiteral("raw%1.png").arg(++serial));
+    const QString file = dir.filePath(QStringLiteral("part%1.png").arg(serial));
+    if (!picture.copy(part).convertToFormat(QImage::Format_RGB32).save(raw))
+        return {};
+    // Enlarged, OCR reads the window's small type far better; which treatment suits a piece of
+    // type best differs, so there are a few.
+    QStringList convert = {raw};
+    switch (variant % kReadVariants) {
+    case 0:
+        convert << QStringLiteral("-colorspace") << QStringLiteral("gray")
+                << QStringLiteral("-resize") << QStringLiteral("300%");
+        break;
+    case 1:
+        convert << QStringLiteral("-resize") << QStringLiteral("400%");
+        break;
+    default:
+        convert << QStringLiteral("-colorspace") << QStringLiteral("gray")
+                << QStringLiteral("-resize") << QStringLiteral("400%")
+                << QStringLiteral("-threshold") << QString::fromLatin1(lightOnDark ? "85%" : "50%");
+        break;
+    }
+    if (lightOnDark)
+        convert << QStringLiteral("-negate");
+    run(QStringLiteral("convert"), convert << file);
+    // One line of text.
+    QStringList arguments = {file, QStringLiteral("-"), QStringLiteral("--psm"),
+                             QStringLiteral("7")};
+    if (charset.isEmpty()) {
+        arguments << QStringLiteral("-l") << QStringLiteral("ukr+eng");
+    } else {
+        arguments << QStringLiteral("-l") << QStringLiteral("eng") << QStringLiteral("-c")
+                  << QStringLiteral("tessedit_char_whitelist=") + charset;
+    }
+    QString text = QString::fromUtf8(run(QStringLiteral("tesseract"), arguments, 30000));
+    text.replace(QStringLiteral("--"), QStringLiteral("—"));
+    text.replace(QChar(0x2013), QChar(0x2014));
+    return text.simplified();
+}
+
+QString E2eSession::trayIcon() {
+    const QString host = QString::fromUtf8(run(QStringLiteral("xdotool"),
+                                               {QStringLiteral("search"), QStringLiteral("--class"),
+                                                QStringLiteral("tint2")}))
+                             .section(QLatin1Char('\n'), 0, 0)
+                             .trimmed();
+    if (host.isEmpty())
+        return {};
+    // The embedded icon is the deepest window in the tray host's tree.
+    const QString tree = QString::fromUtf8(
+        run(QStringLiteral("xwininfo"), {QStringLiteral("-tree"), QStringLiteral("-id"), host}));
+    static const QRegularExpression child(QStringLiteral("^\\s+(0x[0-9a-f]+)"),
+                                          QRegularExpression::MultilineOption);
+    QString last;
+    for (auto it = child.globalMatch(tree); it.hasNext();)
+        last = it.next().captured(1);
+    return last;
+}
+
+QString E2eSession::openTrayMenu() {
+    const QString icon = trayIcon();
+    if (icon.isEmpty())
+        return {};
+    const QStringList before = visibleWindows();
+    run(QStringLiteral("xdotool"),
+        {QStringLiteral("mousemove"), QStringLiteral("--window"), icon, QStringLiteral("12"),
+         QStringLiteral("12"), QStringLiteral("click"), QStringLiteral("3")});
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 5000) {
+        for (const QString& window : visibleWindows()) {
+            if (!before.contains(window))
+                return window;
+        }
+        QTest::qWait(100);
+    }
+    return {};
+}
+
+QStringList E2eSession::trayMenuLabels() {
+    const QString menu = openTrayMenu();
+    if (menu.isEmpty())
+        return {};
+    QTest::qWait(300); // drawn
+    const QPoint origin = clientOrigin(menu);
+    const QImage shot = screenshot().copy(QRect(origin, windowSize(menu)));
+    run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")});
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("menu.png"));
+    shot.scaled(shot.size() * 3, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).save(file);
+    const QString text =
+        QString::fromUtf8(run(QStringLiteral("tesseract"),
+                              {file, QStringLiteral("-"), QStringLiteral("-l"),
+                               QStringLiteral("ukr"), QStringLiteral("--psm"), QStringLiteral("6")},
+                              30000));
+    QStringList labels;
+    for (const QString& line : text.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        if (!line.simplified().isEmpty())
+            labels << line.simplified();
+    }
+    QTest::qWait(300); // closed
+    return labels;
+}
+
+bool E2eSession::chooseTrayEntry(int position) {
+    if (openTrayMenu().isEmpty())
+        return false;
+    QTest::qWait(300);
+    // Down selects the first entry; the separator is skipped.
+    const int downs = position < 4 ? position + 1 : position;
+    QStringList arguments = {QStringLiteral("key"), QStringLiteral("--delay"),
+                             QStringLiteral("80")};
+    for (int i = 0; i < downs; ++i)
+        arguments << QStringLiteral("Down");
+    arguments << QStringLiteral("Return");
+    run(QStringLiteral("xdotool"), arguments);
+    return true;
+}
+
+QString E2eSession::keep(const QImage& picture, const char* name) {
+    const QString file =
+        QDir::current().absoluteFilePath(QStringLiteral("e2e-%1-%2.png")
+                                             .arg(QLatin1String(name))
+                                             .arg(QCoreApplication::applicationPid()));
+    return picture.save(file) ? file : QStringLiteral("not kept");
+}
+
+bool E2eSession::reads(const QImage& picture, QRect part, const QString& expected,
+                       const QString& charset, bool lightOnDark, QStringList* seen) {
+    const QString wanted = letters(expected);
+    for (int variant = 0; variant < kReadVariants; ++variant) {
+        const QString text = read(picture, part, charset, lightOnDark, variant);
+        if (seen != nullptr)
+            *seen << text;
+        if (letters(text) == wanted)
+            return true;
+    }
+    return false;
+}
+
+QString letters(const QString& s) {
+    QString out;
+    for (const QChar c : s) {
+        if (c.isLetterOrNumber())
+            out += c.toLower();
+    }
+    return out;
+}
+
+bool eventually(const std::function<bool()>& condition, int ms) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition()) {
+        if (clock.elapsed() > ms)
+            return false;
+        QTest::qWait(100);
+    }
+    return true;
 }

@@ -1,0 +1,349 @@
+// A listener's session with the whole program against the demo station, judged by what the
+// listener perceives: the window's pictures (probes at known places, text read by OCR), what
+// reaches the sound card, the tray menu, and what the station was asked.
+#include "e2e/e2e_session.h"
+
+#include <QDate>
+#include <QTest>
+#include <nlohmann/json.hpp>
+
+namespace {
+
+using Json = nlohmann::json;
+
+constexpr int kStartMs = 60000; // a cold start under Xvfb and llvmpipe, generously
+// What the probe hears from the demo station's programme, and from a paused player.
+constexpr double kAudible = 0.01;
+constexpr double kSilent = 0.002;
+
+const QString kHi = QStringLiteral("/stream/hi.mp3");
+const QString kLow = QStringLiteral("/stream/low.mp3");
+
+Json getJson(const QString& url) {
+    QNetworkAccessManager network;
+    const HttpResult r = httpGet(network, url);
+    return Json::parse(r.body.constData(), r.body.constData() + r.body.size(), nullptr, false);
+}
+
+QString text(const Json& json, const char* key) {
+    return json.is_object() && json.contains(key) && json[key].is_string()
+               ? QString::fromStdString(json[key].get<std::string>())
+               : QString();
+}
+
+struct Entry {
+    QString time; // "hh:mm"
+    QString title;
+};
+
+// A day's schedule as the station serves it, in its own (day) order.
+QList<Entry> daySchedule(const QString& url) {
+    QNetworkAccessManager network;
+    const HttpResult r = httpGet(network, url);
+    QList<Entry> entries;
+    for (const QByteArray& line : r.body.split('\n')) {
+        const Json entry =
+            Json::parse(line.constData(), line.constData() + line.size(), nullptr, false);
+        if (entry.is_object())
+            entries.append({text(entry, "time").left(5), text(entry, "meta")});
+    }
+    return entries;
+}
+
+// The program started against a healthy station, its window up and the title shown.
+struct Started {
+    E2eSession session;
+    bool ok = false;
+
+    explicit Started(const QStringList& stationArguments = {}) {
+        if (!session.startStation(stationArguments) || !session.startPlayer())
+            return;
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < kStartMs) {
+            if (E2eSession::face(session.windowShot()) == Face::Play) {
+                ok = true;
+                return;
+            }
+            QTest::qWait(500);
+        }
+    }
+    QString why() { return session.station().output() + session.playerOutput(); }
+    Face face() { return E2eSession::face(session.windowShot()); }
+    qsizetype streamRequests(const QString& path) { return session.requests(path).size(); }
+};
+
+} // namespace
+
+class TestE2eListener : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() {
+        QVERIFY2(
+            !E2eSession::run(QStringLiteral("tesseract"), {QStringLiteral("--version")}).isEmpty(),
+            "tesseract (scripts/setup) reads the screen");
+    }
+
+    // Play is heard and shows the pause face; pause silences it. A short pause resumes the
+    // same connection; after more than 4 s, play opens a new one.
+    void playPauseAndReconnect() {
+        Started s;
+        QVERIFY2(s.ok, qPrintable(s.why()));
+        QVERIFY(s.session.startRecording());
+        const double before = s.session.soundLevel(1000);
+        QVERIFY2(before >= 0 && before < kSilent, qPrintable(QString::number(before)));
+
+        QVERIFY(s.session.click(place::kPlayButton));
+        QVERIFY(eventually([&] { return s.face() == Face::Pause; }, 10000));
+        QTest::qWait(1500); // past the unmute
+        const double playing = s.session.soundLevel(2000);
+        QVERIFY2(playing > kAudible, qPrintable(QString::number(playing)));
+        const qsizetype connections = s.streamRequests(kHi);
+        QVERIFY(connections >= 1);
+
+        // Back within a moment: the same connection plays on.
+        QVERIFY(s.session.click(place::kPlayButton));
+        QTest::qWait(1000);
+        QVERIFY(s.session.click(place::kPlayButton));
+        QVERIFY(eventually([&] { return s.face() == Face::Pause; }, 10000));
+        QTest::qWait(1500);
+        const double resumed = s.session.soundLevel(1500);
+        QVERIFY2(resumed > kAudible, qPrintable(QString::number(resumed)));
+        QCOMPARE(s.streamRequests(kHi), connections);
+
+        // A longer pause, silent: the live stream moved on, so play connects again.
+        QElapsedTimer pause;
+        pause.start();
+        QVERIFY(s.session.click(place::kPlayButton));
+        QVERIFY(eventually([&] { return s.face() == Face::Play; }, 4000));
+        QTest::qWait(500); // what played before the pause reaches the recorder late
+        const double paused = s.session.soundLevel(1000);
+        QVERIFY2(paused >= 0 && paused < kSilent, qPrintable(QString::number(paused)));
+        QTest::qWait(int(std::max<qint64>(0, 5500 - pause.elapsed())));
+        QVERIFY(s.session.click(place::kPlayButton));
+        QVERIFY(eventually([&] { return s.streamRequests(kHi) == connections + 1; }, 15000));
+        QTest::qWait(1500);
+        const double again = s.session.soundLevel(2000);
+        QVERIFY2(again > kAudible, qPrintable(QString::number(again)));
+        QCOMPARE(s.streamRequests(kLow), 0);
+    }
+
+    // The quality switch moves playback to the low-quality address and back, still heard.
+    void qualitySwitchMovesTheStream() {
+        Started s;
+        QVERIFY2(s.ok, qPrintable(s.why()));
+        QVERIFY(s.session.startRecording());
+        QVERIFY(s.session.click(place::kPlayButton));
+        QVERIFY(eventually([&] { return s.face() == Face::Pause; }, 10000));
+        QTest::qWait(1500);
+        const qsizetype high = s.streamRequests(kHi);
+        QCOMPARE(s.streamRequests(kLow), 0);
+
+        QVERIFY(s.session.click(place::kQualitySwitch));
+        QVERIFY(eventually([&] { return s.streamRequests(kLow) == 1; }, 10000));
+        QTest::qWait(1500);
+        const double low = s.session.soundLevel(2000);
+        QVERIFY2(low > kAudible, qPrintable(QString::number(low)));
+        QCOMPARE(s.face(), Face::Pause);
+
+        QVERIFY(s.session.click(place::kQualitySwitch));
+        QVERIFY(eventually([&] { return s.streamRequests(kHi) == high + 1; }, 10000));
+        QTest::qWait(1500);
+        const double again = s.session.soundLevel(2000);
+        QVERIFY2(again > kAudible, qPrintable(QString::number(again)));
+        QCOMPARE(s.streamRequests(kLow), 1);
+    }
+
+    // The title on air is shown, and a new one appears within one poll period (4 s; the probe's
+    // own time on top).
+    void titleChangeShowsWithinAPoll() {
+        Started s;
+        QVERIFY2(s.ok, qPrintable(s.why()));
+        const QString onAir = text(
+            getJson(s.session.station().controlUrl() + QStringLiteral("/control/state")), "title");
+        QVERIFY(!onAir.isEmpty());
+        QVERIFY(eventually(
+            [&] { return E2eSession::reads(s.session.windowShot(), place::kTitleBand, onAir); },
+            10000));
+
+        const QString next = QStringLiteral("Вечірній Бриз — Пісня для перевірки");
+        QVERIFY(s.session.station().control(QStringLiteral("/control/title?text=") +
+                                            QString::fromUtf8(QUrl::toPercentEncoding(next))));
+        QElapsedTimer clock;
+        clock.start();
+        bool shown = false;
+        QStringList seen;
+        while (!shown && clock.elapsed() < 4000 + 4000) {
+            seen.clear();
+            shown = E2eSession::reads(s.session.windowShot(), place::kTitleBand, next, {}, false,
+                                      &seen);
+        }
+        QVERIFY2(shown, qPrintable(seen.join(QLatin1String(" | "))));
+    }
+
+    // The schedule tab: six dated days and "СЬОГОДНІ" at the right, today selected with the
+    // "now playing" label and its entries latest first; an earlier day has no such label.
+    void scheduleTab() {
+        Started s;
+        QVERIFY2(s.ok, qPrintable(s.why()));
+        const Json config =
+            getJson(s.session.station().baseUrl() + QStringLiteral("/app-config.php"));
+        const Json& days = config.at("timeline").at("elements");
+        QCOMPARE(int(days.size()), place::kDayButtons);
+        const QString dayFolder = s.session.station().baseUrl() + text(config["timeline"], "path");
+        const QString digits = QStringLiteral("0123456789.:");
+
+        QVERIFY(s.session.click(place::kScheduleTab));
+        QVERIFY(eventually(
+            [&] { return E2eSession::tabSelected(s.session.windowShot(), place::kScheduleTab); },
+            10000));
+        QTest::qWait(1000); // the rows are in
+        QImage shot = s.session.windowShot();
+        QVERIFY(!E2eSession::tabSelected(shot, place::kHomeTab));
+        for (int i = 0; i < place::kDayButtons; ++i) {
+            const QRect button(place::kDayButtonX[i] - 45, place::kDayButtonY - 13, 90, 26);
+            const bool today = i == place::kDayButtons - 1;
+            QStringList seen;
+            const bool read =
+                today ? E2eSession::reads(shot, button.adjusted(-10, 0, 10, 0),
+                                          QStringLiteral("СЬОГОДНІ"), {}, true, &seen)
+                      : E2eSession::reads(shot, button, text(days[std::size_t(i)], "date"), digits,
+                                          false, &seen);
+            QVERIFY2(read, qPrintable(QStringLiteral("day %1 read as %2 (%3)")
+                                          .arg(i)
+                                          .arg(seen.join(QLatin1String(" | ")),
+                                               E2eSession::keep(shot, "days"))));
+        }
+        QVERIFY(E2eSession::reads(shot, place::kNowPlayingLabel, QStringLiteral("ЗАРАЗ ГРАЄ"), {},
+                                  true));
+
+        // Today's rows, latest first. The station may have put one more entry on air since the
+        // player read the day.
+        const QList<Entry> today = daySchedule(dayFolder + text(days.back(), "url"));
+        QVERIFY(!today.isEmpty());
+        const int rows = int(std::min<qsizetype>(3, today.size()));
+        bool matches = false;
+        for (int skip = 0; skip <= 1 && !matches; ++skip) {
+            matches = true;
+            for (int row = 0; row < rows && matches; ++row) {
+                const qsizetype index = today.size() - 1 - skip - row;
+                if (index < 0)
+                    break;
+                const Entry& e = today[index];
+                matches = E2eSession::reads(shot, place::rowTitle(row), e.title) &&
+                          E2eSession::reads(shot, place::rowTime(row), e.time, digits, true);
+            }
+        }
+        QVERIFY2(matches, qPrintable(E2eSession::keep(shot, "rows")));
+
+        // The day before: its last entries first, no "now playing" label.
+        QVERIFY(s.session.click(QPoint(place::kDayButtonX[5], place::kDayButtonY)));
+        const QList<Entry> yesterday = daySchedule(dayFolder + text(days[5], "url"));
+        QVERIFY(yesterday.size() > 3);
+        const Entry& last = yesterday.last();
+        const auto lastFirst = [&] {
+            return E2eSession::reads(s.session.windowShot(), place::rowTitle(0, false), last.title);
+        };
+        QVERIFY2(eventually(lastFirst, 10000),
+                 qPrintable(last.title + QStringLiteral(" not shown first: ") +
+                            E2eSession::keep(s.session.windowShot(), "day")));
+        shot = s.session.windowShot();
+        QVERIFY(E2eSession::reads(shot, place::rowTime(0, false), last.time, digits, true));
+        QVERIFY(E2eSession::reads(shot, place::rowTitle(1, false),
+                                  yesterday[yesterday.size() - 2].title));
+        // The probe that read the label on today's view finds none here.
+        QVERIFY(!E2eSession::reads(shot, place::kNowPlayingLabel, QStringLiteral("ЗАРАЗ ГРАЄ"), {},
+                                   true));
+    }
+
+    // The station going away turns the window offline within a few seconds, back on the Home
+    // tab; coming back, the window recovers without a restart.
+    void offlineFaceAndRecovery() {
+        Started s;
+        QVERIFY2(s.ok, qPrintable(s.why()));
+        QVERIFY(s.session.click(place::kScheduleTab));
+        QVERIFY(eventually(
+            [&] { return E2eSession::tabSelected(s.session.windowShot(), place::kScheduleTab); },
+            10000));
+
+        QVERIFY(s.session.station().control(QStringLiteral("/control/fault/down")));
+        QVERIFY(eventually([&] { return s.face() == Face::Offline; }, 15000));
+        QVERIFY(E2eSession::tabSelected(s.session.windowShot(), place::kHomeTab));
+        // Offline, the Schedule tab can't be opened.
+        QVERIFY(s.session.click(place::kScheduleTab));
+        QTest::qWait(1000);
+        QVERIFY(E2eSession::tabSelected(s.session.windowShot(), place::kHomeTab));
+
+        QVERIFY(s.session.station().control(QStringLiteral("/control/fault/none")));
+        QVERIFY(eventually([&] { return s.face() == Face::Play; }, 15000));
+        QVERIFY(s.session.click(place::kScheduleTab));
+        QVERIFY(eventually(
+            [&] { return E2eSession::tabSelected(s.session.windowShot(), place::kScheduleTab); },
+            10000));
+        QCOMPARE(s.session.player().state(), QProcess::Running);
+    }
+
+    // The tray menu's entries do what their labels say, and the labels follow: play and pause,
+    // the quality, hiding into the tray (the window closes into the tray and keeps playing),
+    // showing the window, and "Вийти".
+    void trayMenu() {
+        Started s;
+        QVERIFY2(s.ok, qPrintable(s.why()));
+        QVERIFY(s.session.startRecording());
+        const QStringList initial = {QStringLiteral("Показати вікно"), QStringLiteral("Грати"),
+                                     QStringLiteral("Низька якість"),
+                                     QStringLiteral("Згортати в трей"), QStringLiteral("Вийти")};
+        QCOMPARE(s.session.trayMenuLabels(), initial);
+
+        QVERIFY(s.session.chooseTrayEntry(1));
+        QVERIFY(eventually([&] { return s.face() == Face::Pause; }, 10000));
+        QTest::qWait(1500);
+        const double playing = s.session.soundLevel(1500);
+        QVERIFY2(playing > kAudible, qPrintable(QString::number(playing)));
+
+        QVERIFY(s.session.chooseTrayEntry(2));
+        QVERIFY(eventually([&] { return s.streamRequests(kLow) == 1; }, 10000));
+
+        QVERIFY(s.session.chooseTrayEntry(3));
+        QTest::qWait(500);
+        QCOMPARE(s.session.trayMenuLabels(),
+                 QStringList({QStringLiteral("Показати вікно"), QStringLiteral("Пауза"),
+                              QStringLiteral("Висока якість"), QStringLiteral("Не згортати в трей"),
+                              QStringLiteral("Вийти")}));
+
+        // Closing hides the window into the tray; it keeps playing there.
+        const QString window = s.session.mainWindow();
+        E2eSession::run(QStringLiteral("wmctrl"),
+                        {QStringLiteral("-i"), QStringLiteral("-c"), window});
+        QVERIFY(eventually([&] { return s.session.mainWindow().isEmpty(); }, 10000));
+        QCOMPARE(s.session.player().state(), QProcess::Running);
+        const double inTray = s.session.soundLevel(1500);
+        QVERIFY2(inTray > kAudible, qPrintable(QString::number(inTray)));
+
+        QVERIFY(s.session.chooseTrayEntry(0));
+        QVERIFY(eventually([&] { return !s.session.mainWindow().isEmpty(); }, 10000));
+        QVERIFY(eventually(
+            [&] { return E2eSession::windowSize(s.session.mainWindow()).width() == 1920; }, 10000));
+
+        QVERIFY(s.session.chooseTrayEntry(1));
+        QVERIFY(eventually([&] { return s.face() == Face::Play; }, 10000));
+        QTest::qWait(500);
+        const double paused = s.session.soundLevel(1500);
+        QVERIFY2(paused >= 0 && paused < kSilent, qPrintable(QString::number(paused)));
+        QVERIFY(s.session.chooseTrayEntry(2));
+        QTest::qWait(500);
+        const QStringList back = {initial[0], initial[1], initial[2],
+                                  QStringLiteral("Не згортати в трей"), initial[4]};
+        QCOMPARE(s.session.trayMenuLabels(), back);
+
+        QVERIFY(s.session.chooseTrayEntry(5));
+        QVERIFY(
+            eventually([&] { return s.session.player().state() == QProcess::NotRunning; }, 15000));
+        QCOMPARE(s.session.player().exitStatus(), QProcess::NormalExit);
+        QCOMPARE(s.session.player().exitCode(), 0);
+    }
+};
+
+QTEST_MAIN(TestE2eListener)
+#include "test_e2e_listener.moc"
