@@ -6,6 +6,7 @@
 #include "platform/qt_tray_service.h"
 #include "platform/qt_window_service.h"
 #include "support/fake_services.h"
+#include "support/task_outcome.h"
 #include "support/test_env.h"
 
 #include <QApplication>
@@ -31,26 +32,11 @@ QString windowIdText(const QWindow& window) {
     return QStringLiteral("0x%1").arg(window.winId(), 0, 16);
 }
 
-struct Outcome {
-    bool done = false;
-    std::exception_ptr failure;
-    bool ok() const { return done && !failure; }
-};
-
-QCoro::Task<void> runInto(QCoro::Task<void> task, Outcome* outcome) {
-    try {
-        co_await std::move(task);
-    } catch (...) {
-        outcome->failure = std::current_exception();
-    }
-    outcome->done = true;
-}
-
+// Runs a task to its end; true when it ended without a failure.
 bool finish(QCoro::Task<void> task) {
-    Outcome outcome;
-    spawn(runInto(std::move(task), &outcome));
-    (void)QTest::qWaitFor([&outcome] { return outcome.done; }, 10000);
-    return outcome.ok();
+    const auto outcome = startTask(std::move(task));
+    (void)QTest::qWaitFor([&outcome] { return outcome->done; }, 10000);
+    return outcome->done && !outcome->failure;
 }
 
 WindowOptions startOptions() {
