@@ -7,14 +7,17 @@
 //   velmora-bench first-frame REALTIME_NS WIDTHxHEIGHT   the window's first frame on screen
 //   velmora-bench home-drawn REALTIME_NS                 the first frame rendered while an item of
 //                                                        type HomeScreen was visible and not empty
-//   velmora-bench pressed MONOTONIC_MS                   a "play" line pressed the play button
+//   velmora-bench play-at X Y                            a "play" line found the play button here
+//                                                        (global); the script clicks it
+//   velmora-bench pressed MONOTONIC_MS                   that click arrived
 //   velmora-bench no-play-button                         a "play" line found nothing to press
-// Reads lines on stdin: "play" (a left click in the middle of the visible FishButtonWidget),
+// Reads lines on stdin: "play" (where to click: the middle of the visible FishButtonWidget's
+// button),
 // "hide" and "show" (the main window, as hiding in the tray and showing again do).
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QGuiApplication>
-#include <QMouseEvent>
 #include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -52,6 +55,18 @@ QQuickItem* findVisible(QQuickItem* item, const char* type) {
     const auto children = item->childItems();
     for (QQuickItem* child : children)
         if (QQuickItem* found = findVisible(child, type))
+            return found;
+    return nullptr;
+}
+
+QQuickItem* findButton(QQuickItem* item) {
+    if (!item || !item->isVisible())
+        return nullptr;
+    if (item->inherits("QQuickAbstractButton") && item->width() > 0 && item->height() > 0)
+        return item;
+    const auto children = item->childItems();
+    for (QQuickItem* child : children)
+        if (QQuickItem* found = findButton(child))
             return found;
     return nullptr;
 }
@@ -135,27 +150,41 @@ private:
             window_->show();
             window_->raise();
         } else if (line == "play") {
-            QQuickItem* button = findVisible(window_->contentItem(), "FishButtonWidget");
+            QQuickItem* fish = findVisible(window_->contentItem(), "FishButtonWidget");
+            // The press goes to the middle of the button's face, which need not be the middle
+            // of the whole drawing.
+            QQuickItem* button = fish ? findButton(fish) : nullptr;
             if (!button)
                 return report("no-play-button");
             const QPointF local(button->width() / 2, button->height() / 2);
-            const QPointF scene = button->mapToScene(local);
-            const QPointF global = window_->mapToGlobal(scene.toPoint());
-            QMouseEvent press(QEvent::MouseButtonPress, scene, scene, global, Qt::LeftButton,
-                              Qt::LeftButton, Qt::NoModifier);
-            QMouseEvent release(QEvent::MouseButtonRelease, scene, scene, global, Qt::LeftButton,
-                                Qt::NoButton, Qt::NoModifier);
-            QElapsedTimer now; // started now: its reference is the monotonic clock's present
-            now.start();
-            report("pressed " + QByteArray::number(now.msecsSinceReference()));
-            QCoreApplication::sendEvent(window_, &press);
-            QCoreApplication::sendEvent(window_, &release);
+            const QPoint global = window_->mapToGlobal(button->mapToScene(local).toPoint());
+            // The script presses there with a real click (a synthesized event reaches no
+            // button); the press is timed when it arrives.
+            if (!filtering_) {
+                window_->installEventFilter(this);
+                filtering_ = true;
+            }
+            awaitingPress_ = true;
+            report("play-at " + QByteArray::number(global.x()) + ' ' +
+                   QByteArray::number(global.y()));
         } else {
             report("unknown-command " + line);
         }
     }
 
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (awaitingPress_ && watched == window_ && event->type() == QEvent::MouseButtonPress) {
+            awaitingPress_ = false;
+            QElapsedTimer now; // started now: its reference is the monotonic clock's present
+            now.start();
+            report("pressed " + QByteArray::number(now.msecsSinceReference()));
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
     QPointer<QQuickWindow> window_;
+    bool filtering_ = false;
+    bool awaitingPress_ = false;
     QByteArray pending_;
     bool firstFrameSeen_ = false;
     bool homeSeen_ = false;

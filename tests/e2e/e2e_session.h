@@ -51,6 +51,27 @@ QString letters(const QString& s);
 // 50 ms steps, not time, so probes that take a while would stretch it many times over.)
 bool eventually(const std::function<bool()>& condition, int ms);
 
+// RMS levels the sound probe tells apart: the demo station's programme and a test tone lie well
+// above kAudible, a paused player below kSilent.
+inline constexpr double kAudible = 0.01;
+inline constexpr double kSilent = 0.002;
+
+// What the null sink plays once a start has settled (past the player's 200 ms unmute and the
+// recorder's lag) is heard; what it plays once a pause has settled is silence.
+#define E2E_VERIFY_AUDIBLE(session)                                                                \
+    do {                                                                                           \
+        QTest::qWait(1500);                                                                        \
+        const double level_ = (session).soundLevel(1500);                                          \
+        QVERIFY2(level_ > kAudible, qPrintable(QStringLiteral("level %1").arg(level_)));           \
+    } while (false)
+#define E2E_VERIFY_SILENT(session)                                                                 \
+    do {                                                                                           \
+        QTest::qWait(500);                                                                         \
+        const double level_ = (session).soundLevel(1000);                                          \
+        QVERIFY2(level_ >= 0 && level_ < kSilent,                                                  \
+                 qPrintable(QStringLiteral("level %1").arg(level_)));                              \
+    } while (false)
+
 // What the play button shows.
 enum class Face { Play, Pause, Offline, Unknown };
 const char* faceName(Face face);

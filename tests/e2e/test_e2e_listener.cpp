@@ -13,8 +13,6 @@ using Json = nlohmann::json;
 
 constexpr int kStartMs = 60000; // a cold start under Xvfb and llvmpipe, generously
 // What the probe hears from the demo station's programme, and from a paused player.
-constexpr double kAudible = 0.01;
-constexpr double kSilent = 0.002;
 
 const QString kHi = QStringLiteral("/stream/hi.mp3");
 const QString kLow = QStringLiteral("/stream/low.mp3");
@@ -91,14 +89,11 @@ private slots:
         Started s;
         QVERIFY2(s.ok, qPrintable(s.why()));
         QVERIFY(s.session.startRecording());
-        const double before = s.session.soundLevel(1000);
-        QVERIFY2(before >= 0 && before < kSilent, qPrintable(QString::number(before)));
+        E2E_VERIFY_SILENT(s.session); // prepared, not playing
 
         QVERIFY(s.session.click(place::kPlayButton));
         QVERIFY(eventually([&] { return s.face() == Face::Pause; }, 10000));
-        QTest::qWait(1500); // past the unmute
-        const double playing = s.session.soundLevel(2000);
-        QVERIFY2(playing > kAudible, qPrintable(QString::number(playing)));
+        E2E_VERIFY_AUDIBLE(s.session);
         const qsizetype connections = s.streamRequests(kHi);
         QVERIFY(connections >= 1);
 
@@ -107,9 +102,7 @@ private slots:
         QTest::qWait(1000);
         QVERIFY(s.session.click(place::kPlayButton));
         QVERIFY(eventually([&] { return s.face() == Face::Pause; }, 10000));
-        QTest::qWait(1500);
-        const double resumed = s.session.soundLevel(1500);
-        QVERIFY2(resumed > kAudible, qPrintable(QString::number(resumed)));
+        E2E_VERIFY_AUDIBLE(s.session);
         QCOMPARE(s.streamRequests(kHi), connections);
 
         // A longer pause, silent: the live stream moved on, so play connects again.
@@ -117,15 +110,11 @@ private slots:
         pause.start();
         QVERIFY(s.session.click(place::kPlayButton));
         QVERIFY(eventually([&] { return s.face() == Face::Play; }, 4000));
-        QTest::qWait(500); // what played before the pause reaches the recorder late
-        const double paused = s.session.soundLevel(1000);
-        QVERIFY2(paused >= 0 && paused < kSilent, qPrintable(QString::number(paused)));
+        E2E_VERIFY_SILENT(s.session);
         QTest::qWait(int(std::max<qint64>(0, 5500 - pause.elapsed())));
         QVERIFY(s.session.click(place::kPlayButton));
         QVERIFY(eventually([&] { return s.streamRequests(kHi) == connections + 1; }, 15000));
-        QTest::qWait(1500);
-        const double again = s.session.soundLevel(2000);
-        QVERIFY2(again > kAudible, qPrintable(QString::number(again)));
+        E2E_VERIFY_AUDIBLE(s.session);
         QCOMPARE(s.streamRequests(kLow), 0);
     }
 
@@ -142,24 +131,21 @@ private slots:
 
         QVERIFY(s.session.click(place::kQualitySwitch));
         QVERIFY(eventually([&] { return s.streamRequests(kLow) == 1; }, 10000));
-        QTest::qWait(1500);
-        const double low = s.session.soundLevel(2000);
-        QVERIFY2(low > kAudible, qPrintable(QString::number(low)));
+        E2E_VERIFY_AUDIBLE(s.session);
         QCOMPARE(s.face(), Face::Pause);
 
         QVERIFY(s.session.click(place::kQualitySwitch));
         QVERIFY(eventually([&] { return s.streamRequests(kHi) == high + 1; }, 10000));
-        QTest::qWait(1500);
-        const double again = s.session.soundLevel(2000);
-        QVERIFY2(again > kAudible, qPrintable(QString::number(again)));
+        E2E_VERIFY_AUDIBLE(s.session);
         QCOMPARE(s.streamRequests(kLow), 1);
     }
 
-    // The title on air is shown, and a new one appears within one poll period (4 s; the probe's
-    // own time on top).
+    // A cold start lands on the Home tab with the play face and the title on air; a new title
+    // appears within one poll period (4 s; the probe's own time on top).
     void titleChangeShowsWithinAPoll() {
         Started s;
         QVERIFY2(s.ok, qPrintable(s.why()));
+        QVERIFY(E2eSession::tabSelected(s.session.windowShot(), place::kHomeTab));
         const QString onAir = text(
             getJson(s.session.station().controlUrl() + QStringLiteral("/control/state")), "title");
         QVERIFY(!onAir.isEmpty());
@@ -298,9 +284,7 @@ private slots:
 
         QVERIFY(s.session.chooseTrayEntry(1));
         QVERIFY(eventually([&] { return s.face() == Face::Pause; }, 10000));
-        QTest::qWait(1500);
-        const double playing = s.session.soundLevel(1500);
-        QVERIFY2(playing > kAudible, qPrintable(QString::number(playing)));
+        E2E_VERIFY_AUDIBLE(s.session);
 
         QVERIFY(s.session.chooseTrayEntry(2));
         QVERIFY(eventually([&] { return s.streamRequests(kLow) == 1; }, 10000));
@@ -318,8 +302,7 @@ private slots:
                         {QStringLiteral("-i"), QStringLiteral("-c"), window});
         QVERIFY(eventually([&] { return s.session.mainWindow().isEmpty(); }, 10000));
         QCOMPARE(s.session.player().state(), QProcess::Running);
-        const double inTray = s.session.soundLevel(1500);
-        QVERIFY2(inTray > kAudible, qPrintable(QString::number(inTray)));
+        E2E_VERIFY_AUDIBLE(s.session);
 
         QVERIFY(s.session.chooseTrayEntry(0));
         QVERIFY(eventually([&] { return !s.session.mainWindow().isEmpty(); }, 10000));
@@ -328,9 +311,7 @@ private slots:
 
         QVERIFY(s.session.chooseTrayEntry(1));
         QVERIFY(eventually([&] { return s.face() == Face::Play; }, 10000));
-        QTest::qWait(500);
-        const double paused = s.session.soundLevel(1500);
-        QVERIFY2(paused >= 0 && paused < kSilent, qPrintable(QString::number(paused)));
+        E2E_VERIFY_SILENT(s.session);
         QVERIFY(s.session.chooseTrayEntry(2));
         QTest::qWait(500);
         const QStringList back = {initial[0], initial[1], initial[2],

@@ -14,8 +14,6 @@
 namespace {
 
 constexpr int kStartMs = 60000;
-constexpr double kAudible = 0.01;
-constexpr double kSilent = 0.002;
 
 quint16 freePort() {
     QTcpServer server;
@@ -186,9 +184,7 @@ private slots:
         QVERIFY(eventually([&] { return E2eSession::face(session.windowShot()) == Face::Pause; },
                            10000));
         QVERIFY(eventually([&] { return radio.listeners() == 1; }, 10000));
-        QTest::qWait(1500);
-        const double playing = session.soundLevel(2000);
-        QVERIFY2(playing > kAudible, qPrintable(QString::number(playing)));
+        E2E_VERIFY_AUDIBLE(session);
         // Nothing came from the demo station's own streams.
         QVERIFY(session.requests(QStringLiteral("/stream/hi.mp3")).isEmpty());
         QVERIFY(session.requests(QStringLiteral("/stream/low.mp3")).isEmpty());
@@ -196,9 +192,7 @@ private slots:
         QVERIFY(session.click(place::kPlayButton));
         QVERIFY(eventually([&] { return E2eSession::face(session.windowShot()) == Face::Play; },
                            10000));
-        QTest::qWait(500);
-        const double paused = session.soundLevel(1500);
-        QVERIFY2(paused >= 0 && paused < kSilent, qPrintable(QString::number(paused)));
+        E2E_VERIFY_SILENT(session);
     }
 };
 

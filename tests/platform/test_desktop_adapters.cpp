@@ -47,6 +47,13 @@ WindowOptions startOptions() {
     return o;
 }
 
+// The program's start-up of its window: shown when ready, then exposed on the desktop.
+bool startUp(QtWindowService& service, QQuickWindow& window) {
+    QtWindowService* s = &service;
+    return finish(service.showWhenReady(startOptions(), [s] { spawn(s->show()); })) &&
+           QTest::qWaitForWindowExposed(&window);
+}
+
 } // namespace
 
 class TestDesktopAdapters : public QObject {
@@ -79,9 +86,7 @@ private slots:
         if (leftIn != 0)
             QTest::qWait(300);
         QtWindowService service(&window);
-        QtWindowService* s = &service;
-        QVERIFY(finish(service.showWhenReady(startOptions(), [s] { spawn(s->show()); })));
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(startUp(service, window));
         QTRY_COMPARE(window.windowStates(), Qt::WindowStates(Qt::WindowNoState));
 
         QCOMPARE(window.title(), QStringLiteral("Велмора"));
@@ -109,9 +114,7 @@ private slots:
         QQuickWindow window;
         window.resize(640, 600);
         QtWindowService service(&window);
-        QtWindowService* s = &service;
-        QVERIFY(finish(service.showWhenReady(startOptions(), [s] { spawn(s->show()); })));
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(startUp(service, window));
         QVERIFY(finish(service.maximize()));
         const QRect area = window.screen()->availableGeometry();
         QTRY_VERIFY(window.windowStates() & Qt::WindowMaximized);
@@ -138,9 +141,7 @@ private slots:
         QQuickWindow window;
         window.resize(400, 500);
         QtWindowService service(&window);
-        QtWindowService* s = &service;
-        QVERIFY(finish(service.showWhenReady(startOptions(), [s] { spawn(s->show()); })));
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(startUp(service, window));
         QVERIFY(finish(service.maximize()));
         QTRY_VERIFY(window.windowStates() & Qt::WindowMaximized);
         const QSize maximized = window.size();
@@ -168,9 +169,7 @@ private slots:
         QQuickWindow window;
         window.resize(400, 500);
         QtWindowService service(&window);
-        QtWindowService* s = &service;
-        QVERIFY(finish(service.showWhenReady(startOptions(), [s] { spawn(s->show()); })));
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(startUp(service, window));
         QVERIFY(finish(service.setPreventClose(true)));
         QSignalSpy requests(&service, &WindowService::closeRequested);
         // A real close request, as the title bar's close button sends it.
