@@ -143,7 +143,8 @@ private slots:
     // A cold start lands on the Home tab with the play face and the title on air; a new title
     // appears within one poll period (4 s; the probe's own time on top).
     void titleChangeShowsWithinAPoll() {
-        Started s;
+        // Titles stay on air long enough not to change by themselves meanwhile.
+        Started s({QStringLiteral("--title-period"), QStringLiteral("600")});
         QVERIFY2(s.ok, qPrintable(s.why()));
         QVERIFY(E2eSession::tabSelected(s.session.windowShot(), place::kHomeTab));
         const QString onAir = text(
@@ -156,15 +157,11 @@ private slots:
         const QString next = QStringLiteral("Вечірній Бриз — Пісня для перевірки");
         QVERIFY(s.session.station().control(QStringLiteral("/control/title?text=") +
                                             QString::fromUtf8(QUrl::toPercentEncoding(next))));
-        QElapsedTimer clock;
-        clock.start();
-        bool shown = false;
+        // One poll period, and time to draw it on a loaded machine; then one picture.
+        QTest::qWait(4000 + 2000);
         QStringList seen;
-        while (!shown && clock.elapsed() < 4000 + 4000) {
-            seen.clear();
-            shown = E2eSession::reads(s.session.windowShot(), place::kTitleBand, next, {}, false,
-                                      &seen);
-        }
+        const bool shown =
+            E2eSession::reads(s.session.windowShot(), place::kTitleBand, next, {}, false, &seen);
         QVERIFY2(shown, qPrintable(seen.join(QLatin1String(" | "))));
     }
 
