@@ -318,8 +318,9 @@ private slots:
         QVERIFY(s.session.chooseTrayEntry(5));
         QVERIFY(
             eventually([&] { return s.session.player().state() == QProcess::NotRunning; }, 15000));
-        QCOMPARE(s.session.player().exitStatus(), QProcess::NormalExit);
-        QCOMPARE(s.session.player().exitCode(), 0);
+        QVERIFY2(s.session.player().exitStatus() == QProcess::NormalExit &&
+                     s.session.player().exitCode() == 0,
+                 qPrintable(s.session.playerOutput().right(900)));
     }
 };
 
