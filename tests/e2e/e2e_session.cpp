@@ -9,6 +9,7 @@
 #include <QTest>
 #include <QUrl>
 #include <QtEndian>
+#include <algorithm>
 #include <cmath>
 #include <nlohmann/json.hpp>
 
@@ -403,14 +404,35 @@ QString E2eSession::keep(const QImage& picture, const char* name) {
 bool E2eSession::reads(const QImage& picture, QRect part, const QString& expected,
                        const QString& charset, bool lightOnDark, QStringList* seen) {
     const QString wanted = letters(expected);
+    // OCR confuses a look-alike letter now and then ("е" for "є"): free text may differ from
+    // what is expected by one letter in ten, while any two different titles differ far more.
+    // Text of a given set of characters (times, dates) must read exactly.
+    const qsizetype allowed = charset.isEmpty() ? wanted.size() / 10 : 0;
     for (int variant = 0; variant < kReadVariants; ++variant) {
         const QString text = read(picture, part, charset, lightOnDark, variant);
         if (seen != nullptr)
             *seen << text;
-        if (letters(text) == wanted)
+        if (editDistance(letters(text), wanted) <= allowed)
             return true;
     }
     return false;
+}
+
+qsizetype editDistance(const QString& a, const QString& b) {
+    QList<qsizetype> row(b.size() + 1);
+    for (qsizetype j = 0; j <= b.size(); ++j)
+        row[j] = j;
+    for (qsizetype i = 1; i <= a.size(); ++i) {
+        qsizetype diagonal = row[0];
+        row[0] = i;
+        for (qsizetype j = 1; j <= b.size(); ++j) {
+            const qsizetype above = row[j];
+            row[j] =
+                std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            diagonal = above;
+        }
+    }
+    return row[b.size()];
 }
 
 QString letters(const QString& s) {

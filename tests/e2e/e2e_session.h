@@ -46,6 +46,8 @@ inline constexpr QRect rowTime(int row, bool nowPlaying = true) {
 
 // Letters and digits only, lower case: what OCR reliably gets right of a line.
 QString letters(const QString& s);
+// How many letters must be inserted, removed or replaced to turn one text into the other.
+qsizetype editDistance(const QString& a, const QString& b);
 
 // Polls `condition` until it holds or `ms` of wall time have passed. (QTRY_* counts its own
 // 50 ms steps, not time, so probes that take a while would stretch it many times over.)
@@ -131,8 +133,9 @@ public:
     static constexpr int kReadVariants = 3;
     static QString read(const QImage& picture, QRect part, const QString& charset = {},
                         bool lightOnDark = false, int variant = 0);
-    // Whether the line reads as `expected` (letters and digits compared, case ignored) in any of
-    // the ways to prepare it; `seen` collects what was read.
+    // Whether the line reads as `expected` (letters and digits compared, case ignored; free text
+    // may be one letter in ten off) in any of the ways to prepare it; `seen` collects what was
+    // read.
     static bool reads(const QImage& picture, QRect part, const QString& expected,
                       const QString& charset = {}, bool lightOnDark = false,
                       QStringList* seen = nullptr);

@@ -252,7 +252,9 @@ private slots:
 
         QVERIFY(s.session.station().control(QStringLiteral("/control/fault/down")));
         QVERIFY(eventually([&] { return s.face() == Face::Offline; }, 15000));
-        QVERIFY(E2eSession::tabSelected(s.session.windowShot(), place::kHomeTab));
+        QVERIFY(eventually(
+            [&] { return E2eSession::tabSelected(s.session.windowShot(), place::kHomeTab); },
+            3000));
         // Offline, the Schedule tab can't be opened.
         QVERIFY(s.session.click(place::kScheduleTab));
         QTest::qWait(1000);

@@ -2,6 +2,7 @@
 // harness's own probes checked against known input.
 #include "e2e/e2e_session.h"
 
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -63,6 +64,33 @@ private slots:
         const double loud = session.soundLevel(1500);
         play.waitForFinished(10000);
         QVERIFY2(loud > 0.1, qPrintable(QString::number(loud)));
+    }
+
+    // The text probe reads a title drawn in the window's colours, accepts it with one letter
+    // misread, and tells it from another title.
+    void textProbeReadsATitle() {
+        QImage picture(1100, 60, QImage::Format_RGB32);
+        picture.fill(QColor(0xFF, 0xEE, 0xD4));
+        QPainter painter(&picture);
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setPixelSize(26);
+        font.setBold(true);
+        painter.setFont(font);
+        painter.setPen(QColor(0x67, 0x49, 0x21));
+        painter.drawText(picture.rect(), Qt::AlignCenter,
+                         QStringLiteral("Гурт «Полин» — Там, де небо"));
+        painter.end();
+        const QRect all = picture.rect();
+        QStringList seen;
+        QVERIFY2(E2eSession::reads(picture, all, QStringLiteral("Гурт «Полин» — Там, де небо"), {},
+                                   false, &seen),
+                 qPrintable(seen.join(QLatin1String(" | "))));
+        QVERIFY(E2eSession::reads(picture, all, QStringLiteral("Гурт «Полін» — Там, де небо")));
+        QVERIFY(!E2eSession::reads(picture, all, QStringLiteral("Марта Вишня — Там, де небо")));
+        QVERIFY(!E2eSession::reads(picture, all, QStringLiteral("Гурт «Полин»")));
+        QCOMPARE(editDistance(QStringLiteral("дует"), QStringLiteral("дуєт")), 1);
+        QCOMPARE(editDistance(QStringLiteral("0157"), QStringLiteral("0154")), 1);
+        QCOMPARE(editDistance(QString(), QStringLiteral("abc")), 3);
     }
 
     // The screen probe sees the desktop at its full size.
