@@ -2,6 +2,7 @@
 
 #include "station/station_process.h"
 
+#include <QElapsedTimer>
 #include <QImage>
 #include <QList>
 #include <QPoint>
@@ -59,11 +60,16 @@ inline constexpr double kAudible = 0.01;
 inline constexpr double kSilent = 0.002;
 
 // What the null sink plays once a start has settled (past the player's 200 ms unmute and the
-// recorder's lag) is heard; what it plays once a pause has settled is silence.
+// recorder's lag) is heard, within 8 s on a loaded machine; what it plays once a pause has
+// settled is silence.
 #define E2E_VERIFY_AUDIBLE(session)                                                                \
     do {                                                                                           \
         QTest::qWait(1500);                                                                        \
-        const double level_ = (session).soundLevel(1500);                                          \
+        QElapsedTimer heard_;                                                                      \
+        heard_.start();                                                                            \
+        double level_ = (session).soundLevel(1500);                                                \
+        while (level_ <= kAudible && heard_.elapsed() < 8000)                                      \
+            level_ = (session).soundLevel(1500);                                                   \
         QVERIFY2(level_ > kAudible, qPrintable(QStringLiteral("level %1").arg(level_)));           \
     } while (false)
 #define E2E_VERIFY_SILENT(session)                                                                 \

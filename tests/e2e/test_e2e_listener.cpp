@@ -147,9 +147,10 @@ private slots:
         Started s({QStringLiteral("--title-period"), QStringLiteral("600")});
         QVERIFY2(s.ok, qPrintable(s.why()));
         QVERIFY(E2eSession::tabSelected(s.session.windowShot(), place::kHomeTab));
-        const QString onAir = text(
-            getJson(s.session.station().controlUrl() + QStringLiteral("/control/state")), "title");
-        QVERIFY(!onAir.isEmpty());
+        // A title that fits the band (the station's own are now and then long enough to scroll).
+        const QString onAir = QStringLiteral("Ранкова Ріка — Світло над містом");
+        QVERIFY(s.session.station().control(QStringLiteral("/control/title?text=") +
+                                            QString::fromUtf8(QUrl::toPercentEncoding(onAir))));
         QVERIFY(eventually(
             [&] { return E2eSession::reads(s.session.windowShot(), place::kTitleBand, onAir); },
             10000));
