@@ -151,7 +151,7 @@ Item {
             height: 1.4 * root.s
         }
 
-        MaxAspectRatio {
+        MaxProportion {
             id: panelArea
             objectName: "panelArea"
             width: root.width

@@ -268,11 +268,11 @@ ScreenTestCase {
         verify(!screen.shimmerRunning)
     }
 
-    function test_panelUnderMaxAspectRatio() {
+    function test_panelUnderMaxProportion() {
         // Landscape 1280 × 500: the space below the strip is capped at 2.2 × its height.
         const screen = makeScreen({}, 1280, 500)
         const area = findChild(screen, "panelArea")
-        const box = findChild(area, "maxAspectRatioBox")
+        const box = findChild(area, "maxProportionBox")
         const expected = Math.min(1280, 2.2 * area.height)
         fuzzyCompare(box.width, expected, 1e-6)
         fuzzyCompare(box.x, (1280 - expected) / 2, 1e-6)

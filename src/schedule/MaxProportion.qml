@@ -22,7 +22,7 @@ Item {
 
     Item {
         id: box
-        objectName: "maxAspectRatioBox"
+        objectName: "maxProportionBox"
         x: (root.width - width) / 2
         width: root.boxSize.width
         height: root.boxSize.height

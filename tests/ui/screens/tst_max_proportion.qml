@@ -4,13 +4,13 @@ import Velmora
 
 ScreenTestCase {
     id: testCase
-    name: "MaxAspectRatio"
+    name: "MaxProportion"
 
     property int updates: 0
 
     Component {
         id: ratioComponent
-        MaxAspectRatio {
+        MaxProportion {
             minRatio: 0
             maxRatio: 2.2
             updateState: function () { testCase.updates += 1 }
@@ -50,7 +50,7 @@ ScreenTestCase {
 
     function test_layout(data) {
         const ratio = createTemporaryObject(ratioComponent, testCase, { width: data.w, height: data.h })
-        const box = findChild(ratio, "maxAspectRatioBox")
+        const box = findChild(ratio, "maxProportionBox")
         const child = findChild(ratio, "child")
         fuzzyCompare(box.width, data.boxW, 1e-9)
         compare(box.height, data.h)

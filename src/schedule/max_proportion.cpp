@@ -1,9 +1,9 @@
-#include "schedule/max_aspect_ratio.h"
+#include "schedule/max_proportion.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace max_aspect_ratio {
+namespace max_proportion {
 
 QSizeF boxSize(double maxWidth, double maxHeight, double minRatio, double maxRatio) {
     if (!std::isfinite(maxWidth) || !std::isfinite(maxHeight) || !(maxWidth >= 0) ||
@@ -14,4 +14,4 @@ QSizeF boxSize(double maxWidth, double maxHeight, double minRatio, double maxRat
     return {ratio * maxHeight, maxHeight};
 }
 
-} // namespace max_aspect_ratio
+} // namespace max_proportion

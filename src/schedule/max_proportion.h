@@ -7,16 +7,16 @@
 // The layout rule of the schedule panel: the panel takes the full height offered and the full
 // width unless that would make it wider than `maxRatio` times its height (or narrower than
 // `minRatio` times it).
-namespace max_aspect_ratio {
+namespace max_proportion {
 
 // The box for a space `maxWidth` × `maxHeight` (logical pixels), with minRatio <= maxRatio. A
 // space without height, or with a negative, infinite or not-a-number side, gives an empty box
 // rather than a size nobody can draw.
 QSizeF boxSize(double maxWidth, double maxHeight, double minRatio, double maxRatio);
 
-} // namespace max_aspect_ratio
+} // namespace max_proportion
 
-// The rule for QML (`MaxAspectRatio.qml` lays its child out with it).
+// The rule for QML (`MaxProportion.qml` lays its child out with it).
 class CustomLayoutDelegate : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -28,6 +28,6 @@ public:
 
     Q_INVOKABLE QSizeF boxSize(double maxWidth, double maxHeight, double minRatio,
                                double maxRatio) const {
-        return max_aspect_ratio::boxSize(maxWidth, maxHeight, minRatio, maxRatio);
+        return max_proportion::boxSize(maxWidth, maxHeight, minRatio, maxRatio);
     }
 };
