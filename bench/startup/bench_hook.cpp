@@ -147,7 +147,8 @@ private:
         if (line == "hide") {
             window_->hide();
         } else if (line == "show") {
-            window_->show();
+            // As the window service shows it: QWindow::show() would restore a maximized window.
+            window_->setVisible(true);
             window_->raise();
         } else if (line == "play") {
             QQuickItem* fish = findVisible(window_->contentItem(), "FishButtonWidget");
