@@ -18,4 +18,7 @@ if(STATION_BASE_URL MATCHES "^http://127\\.0\\.0\\.1:([0-9]+)$")
         add_dependencies(${name} velmora velmora-station)
         set_tests_properties(${name} PROPERTIES RESOURCE_LOCK "display;sound;station_port")
     endforeach()
+    # The face probe is checked against the program's own button pictures.
+    target_compile_definitions(test_e2e_startup PRIVATE
+        VELMORA_FACE_PICTURES="${PROJECT_BINARY_DIR}/src/bundled/assets/images")
 endif()

@@ -219,6 +219,12 @@ bool dark(QRgb pixel) {
     return qRed(pixel) < 150 && qGreen(pixel) < 120;
 }
 
+bool near(QRgb pixel, QRgb colour, int tolerance) {
+    return qAbs(qRed(pixel) - qRed(colour)) <= tolerance &&
+           qAbs(qGreen(pixel) - qGreen(colour)) <= tolerance &&
+           qAbs(qBlue(pixel) - qBlue(colour)) <= tolerance;
+}
+
 } // namespace
 
 QImage E2eSession::windowShot() {
@@ -251,15 +257,17 @@ Face E2eSession::face(const QImage& window) {
     if (window.isNull())
         return Face::Unknown;
     const QPoint centre = place::kPlayButton;
-    // Inside the round face, above its symbol: cream on the play and pause faces, grey on the
-    // offline face.
+    // Inside the round face, above its symbol: cream on the play and pause faces, greige on the
+    // offline face, whose middle is the dark brown stroke across its sign. Other screens put
+    // other things here (the Schedule tab's white panel), so the offline colours must match.
     const QRgb inside = window.pixel(centre + QPoint(0, -51));
     const QRgb middle = window.pixel(centre);
     const QRgb leftBar = window.pixel(centre + QPoint(-22, 0));
     const bool cream = qRed(inside) > 245 && qBlue(inside) < 235;
     if (!cream)
-        return qAbs(qRed(inside) - qBlue(inside)) < 40 && qRed(inside) > 150 ? Face::Offline
-                                                                             : Face::Unknown;
+        return near(inside, qRgb(0xe6, 0xdd, 0xd2), 12) && near(middle, qRgb(0x8c, 0x7d, 0x6b), 25)
+                   ? Face::Offline
+                   : Face::Unknown;
     if (dark(middle))
         return Face::Play; // the triangle covers the middle
     if (dark(leftBar))

@@ -80,6 +80,14 @@ inline constexpr double kSilent = 0.002;
                  qPrintable(QStringLiteral("level %1").arg(level_)));                              \
     } while (false)
 
+// Fails like QVERIFY2 and, only then, keeps the picture under `name` and names its file.
+#define E2E_VERIFY_SEEN(condition, picture, name, message)                                         \
+    do {                                                                                           \
+        if (!(condition))                                                                          \
+            QFAIL(qPrintable(QString(message) + QStringLiteral(" (picture: ") +                    \
+                             E2eSession::keep((picture), (name)) + QLatin1Char(')')));             \
+    } while (false)
+
 // What the play button shows.
 enum class Face { Play, Pause, Offline, Unknown };
 const char* faceName(Face face);

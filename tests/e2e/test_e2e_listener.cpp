@@ -194,10 +194,9 @@ private slots:
                                           QStringLiteral("СЬОГОДНІ"), {}, true, &seen)
                       : E2eSession::reads(shot, button, text(days[std::size_t(i)], "date"), digits,
                                           false, &seen);
-            QVERIFY2(read, qPrintable(QStringLiteral("day %1 read as %2 (%3)")
-                                          .arg(i)
-                                          .arg(seen.join(QLatin1String(" | ")),
-                                               E2eSession::keep(shot, "days"))));
+            E2E_VERIFY_SEEN(
+                read, shot, "days",
+                QStringLiteral("day %1 read as %2").arg(i).arg(seen.join(QLatin1String(" | "))));
         }
         QVERIFY(E2eSession::reads(shot, place::kNowPlayingLabel, QStringLiteral("ЗАРАЗ ГРАЄ"), {},
                                   true));
@@ -219,7 +218,7 @@ private slots:
                           E2eSession::reads(shot, place::rowTime(row), e.time, digits, true);
             }
         }
-        QVERIFY2(matches, qPrintable(E2eSession::keep(shot, "rows")));
+        E2E_VERIFY_SEEN(matches, shot, "rows", "today's rows are not the day read backwards");
 
         // The day before: its last entries first, no "now playing" label.
         QVERIFY(s.session.click(QPoint(place::kDayButtonX[5], place::kDayButtonY)));
@@ -229,9 +228,8 @@ private slots:
         const auto lastFirst = [&] {
             return E2eSession::reads(s.session.windowShot(), place::rowTitle(0, false), last.title);
         };
-        QVERIFY2(eventually(lastFirst, 10000),
-                 qPrintable(last.title + QStringLiteral(" not shown first: ") +
-                            E2eSession::keep(s.session.windowShot(), "day")));
+        E2E_VERIFY_SEEN(eventually(lastFirst, 10000), s.session.windowShot(), "day",
+                        last.title + QStringLiteral(" not shown first"));
         shot = s.session.windowShot();
         QVERIFY(E2eSession::reads(shot, place::rowTime(0, false), last.time, digits, true));
         QVERIFY(E2eSession::reads(shot, place::rowTitle(1, false),
@@ -252,10 +250,14 @@ private slots:
             10000));
 
         QVERIFY(s.session.station().control(QStringLiteral("/control/fault/down")));
-        QVERIFY(eventually([&] { return s.face() == Face::Offline; }, 15000));
-        QVERIFY(eventually(
-            [&] { return E2eSession::tabSelected(s.session.windowShot(), place::kHomeTab); },
-            3000));
+        // Home comes back, with the offline face.
+        const auto offlineHome = [&] {
+            const QImage shot = s.session.windowShot();
+            return E2eSession::tabSelected(shot, place::kHomeTab) &&
+                   E2eSession::face(shot) == Face::Offline;
+        };
+        E2E_VERIFY_SEEN(eventually(offlineHome, 15000), s.session.windowShot(), "offline",
+                        "no offline face on Home");
         // Offline, the Schedule tab can't be opened.
         QVERIFY(s.session.click(place::kScheduleTab));
         QTest::qWait(1000);

@@ -93,6 +93,41 @@ private slots:
         QCOMPARE(editDistance(QString(), QStringLiteral("abc")), 3);
     }
 
+    // The face probe tells the button's three faces apart, drawn from the program's own pictures
+    // at their size in the maximized window, and reads no face where another screen covers the
+    // place (the Schedule tab's white panel, the background).
+    void faceProbeTellsTheFaces_data() {
+        QTest::addColumn<QString>("picture");
+        QTest::addColumn<QColor>("ground");
+        QTest::addColumn<int>("expected");
+        const QColor background(0xE0, 0x9C, 0x5A);
+        QTest::newRow("play") << "button_play" << background << int(Face::Play);
+        QTest::newRow("pause") << "button_pause" << background << int(Face::Pause);
+        QTest::newRow("offline") << "button_offline" << background << int(Face::Offline);
+        QTest::newRow("white panel") << QString() << QColor(Qt::white) << int(Face::Unknown);
+        QTest::newRow("greige panel")
+            << QString() << QColor(0xE6, 0xDD, 0xD2) << int(Face::Unknown);
+        QTest::newRow("background") << QString() << background << int(Face::Unknown);
+    }
+    void faceProbeTellsTheFaces() {
+        QFETCH(QString, picture);
+        QFETCH(QColor, ground);
+        QFETCH(int, expected);
+        QImage window(1920, 1029, QImage::Format_RGB32);
+        window.fill(ground);
+        if (!picture.isEmpty()) {
+            const QImage face(QStringLiteral(VELMORA_FACE_PICTURES "/%1.png").arg(picture));
+            QVERIFY(!face.isNull());
+            // The face is 159 px wide in the maximized window.
+            const QImage shown =
+                face.scaled(159, 159, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+            QPainter painter(&window);
+            painter.drawImage(place::kPlayButton - QPoint(shown.width() / 2, shown.height() / 2),
+                              shown);
+        }
+        QCOMPARE(faceName(E2eSession::face(window)), faceName(Face(expected)));
+    }
+
     // The screen probe sees the desktop at its full size.
     void screenshotOfTheDesktop() {
         const QImage screen = E2eSession::screenshot();
