@@ -12,6 +12,8 @@
 #include <link.h>
 #endif
 
+using namespace std::chrono_literals;
+
 namespace {
 bool loadIsSettled(QMediaPlayer::MediaStatus status) {
     return status == QMediaPlayer::BufferingMedia || status == QMediaPlayer::LoadedMedia ||
@@ -19,11 +21,15 @@ bool loadIsSettled(QMediaPlayer::MediaStatus status) {
 }
 } // namespace
 
-QtAudioStreamPlayer::QtAudioStreamPlayer(std::chrono::milliseconds loadTimeout, QObject* parent)
+QtAudioStreamPlayer::QtAudioStreamPlayer(std::chrono::milliseconds loadTimeout,
+                                         std::chrono::milliseconds stallLimit, QObject* parent)
     : AudioStreamPlayer(parent)
-    , loadTimeout_(loadTimeout) {
+    , loadTimeout_(loadTimeout)
+    , stallLimit_(stallLimit) {
     player_.setAudioOutput(&output_);
     output_.setVolume(1.0f);
+    stallCheck_.setInterval(std::min<std::chrono::milliseconds>(stallLimit_ / 4, 1s));
+    connect(&stallCheck_, &QTimer::timeout, this, &QtAudioStreamPlayer::watchProgress);
     connect(&player_, &QMediaPlayer::mediaStatusChanged, this,
             [this](QMediaPlayer::MediaStatus status) {
                 if (status == QMediaPlayer::LoadedMedia || status == QMediaPlayer::BufferedMedia)
@@ -94,6 +100,40 @@ void QtAudioStreamPlayer::notifyIfChanged() {
         this, [this, now] { emit stateChanged(now.first, now.second); }, Qt::QueuedConnection);
 }
 
+void QtAudioStreamPlayer::progressMade() {
+    lastPosition_ = player_.position();
+    sinceProgress_.start();
+}
+
+void QtAudioStreamPlayer::watchProgress() {
+    if (!playing_) {
+        stallCheck_.stop();
+        return;
+    }
+    if (player_.position() != lastPosition_) {
+        progressMade();
+        return;
+    }
+    if (sinceProgress_.elapsed() < stallLimit_.count() || player_.source().isEmpty())
+        return;
+    Log::info(QStringLiteral("No sound for %1 s while playing: connecting to %2 again")
+                  .arg(sinceProgress_.elapsed() / 1000)
+                  .arg(player_.source().toString()));
+    reconnect();
+}
+
+void QtAudioStreamPlayer::reconnect() {
+    const QUrl source = player_.source();
+    player_.setSource(QUrl());
+    loaded_ = false;
+    ended_ = false;
+    player_.setSource(source);
+    if (playing_)
+        player_.play();
+    progressMade();
+    notifyIfChanged();
+}
+
 QCoro::Task<void> QtAudioStreamPlayer::setUrl(QString url) {
     const QUrl address(url, QUrl::StrictMode);
     if (!address.isValid() || address.scheme().isEmpty() || address.isRelative())
@@ -107,6 +147,7 @@ QCoro::Task<void> QtAudioStreamPlayer::setUrl(QString url) {
     loaded_ = false;
     ended_ = false;
     player_.setSource(address);
+    progressMade(); // a new source gets the whole time to start
     notifyIfChanged();
 
     QPointer<QtAudioStreamPlayer> self(this);
@@ -134,22 +175,22 @@ QCoro::Task<void> QtAudioStreamPlayer::setUrl(QString url) {
 }
 
 QCoro::Task<void> QtAudioStreamPlayer::play() {
+    playing_ = true;
     if (ended_ && !player_.source().isEmpty()) {
         // A finished or failed source plays nothing: start it afresh.
-        const QUrl source = player_.source();
-        player_.setSource(QUrl());
-        loaded_ = false;
-        ended_ = false;
-        player_.setSource(source);
+        reconnect();
+    } else {
+        player_.play();
+        progressMade();
+        notifyIfChanged();
     }
-    playing_ = true;
-    player_.play();
-    notifyIfChanged();
+    stallCheck_.start();
     co_return;
 }
 
 QCoro::Task<void> QtAudioStreamPlayer::pause() {
     playing_ = false;
+    stallCheck_.stop();
     if (!player_.source().isEmpty())
         player_.pause();
     notifyIfChanged();

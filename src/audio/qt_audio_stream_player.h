@@ -3,7 +3,9 @@
 #include "audio/audio_stream_player.h"
 
 #include <QAudioOutput>
+#include <QElapsedTimer>
 #include <QMediaPlayer>
+#include <QTimer>
 #include <QUrl>
 #include <chrono>
 #include <optional>
@@ -37,11 +39,18 @@
 // - play() after InvalidMedia or EndOfMedia reports playing but plays nothing (also when a pause
 //   came in between, which turns EndOfMedia into LoadedMedia), so play() sets the source afresh
 //   first whenever the current source has ended or failed.
+// - Now and then (seen about once in 40 starts on a loaded machine) a loaded stream never
+//   reaches the audio sink: play() reports playing and nothing is heard. A stream whose server
+//   stops sending without closing the connection sounds the same. So while the listener wants
+//   sound, a position that has not moved for `stallLimit` counts as a stall, and the player
+//   connects to the same address again (logged); it retries after every further
+//   `stallLimit` until the stream plays.
 // The constructor logs which media backend Qt loaded.
 class QtAudioStreamPlayer : public AudioStreamPlayer {
     Q_OBJECT
 public:
     explicit QtAudioStreamPlayer(std::chrono::milliseconds loadTimeout = std::chrono::seconds(20),
+                                 std::chrono::milliseconds stallLimit = std::chrono::seconds(10),
                                  QObject* parent = nullptr);
     ~QtAudioStreamPlayer() override;
 
@@ -67,10 +76,18 @@ signals:
 private:
     ProcessingState stateOf(QMediaPlayer::MediaStatus status) const;
     void notifyIfChanged();
+    // Sets the current source afresh (a new connection) and starts it if the listener wants sound.
+    void reconnect();
+    void watchProgress();
+    void progressMade();
 
     QAudioOutput output_;
     QMediaPlayer player_;
     std::chrono::milliseconds loadTimeout_;
+    std::chrono::milliseconds stallLimit_;
+    QTimer stallCheck_;
+    QElapsedTimer sinceProgress_;
+    qint64 lastPosition_ = -1;
     bool playing_ = false;
     bool loaded_ = false; // the current source has reached LoadedMedia or BufferedMedia
     bool ended_ = false;  // the current source has reached EndOfMedia or InvalidMedia

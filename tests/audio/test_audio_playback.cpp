@@ -6,8 +6,8 @@
 #include "sink_recorder.h"
 #include "stream_server.h"
 #include "support/http_test_server.h"
-#include "support/test_env.h"
 #include "support/task_outcome.h"
+#include "support/test_env.h"
 
 #include <QFileInfo>
 #include <QHostAddress>
@@ -161,6 +161,44 @@ private slots:
         QTRY_COMPARE(server_.connectionCount(), before + 1);
         QTRY_VERIFY_WITH_TIMEOUT(sink.firstSoundAfter(resumeAt + 500).has_value(), kHearWithinMs);
         RUN(l.repo.pause());
+    }
+
+    // A stream that stops coming while the connection stays open: once the position has stood
+    // still for the stall limit, the player connects again and sound comes back. Paused, it
+    // leaves a held stream alone.
+    void aStalledStreamIsConnectedAgain() {
+        SinkRecorder& sink = *sink_;
+        LogRecorder log;
+        auto* player = new QtAudioStreamPlayer(20s, 3s);
+        AudioRepositoryWindows repo{std::unique_ptr<AudioStreamPlayer>(player)};
+        RUN(repo.loadStream(server_.url("/hi.mp3")));
+        const qint64 playAt = clock_.elapsed();
+        RUN(repo.play());
+        QTRY_VERIFY_WITH_TIMEOUT(sink.firstSoundAfter(playAt).has_value(), kHearWithinMs);
+        const int before = server_.connectionCount();
+        server_.holdListeners();
+        // The buffered audio plays out and the sink goes quiet, on the same connection.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                const qint64 now = clock_.elapsed();
+                return sink.peakBetween(now - 500, now) == 0;
+            }(),
+            20000);
+        const qint64 quietAt = clock_.elapsed();
+        QTRY_COMPARE_WITH_TIMEOUT(server_.connectionCount(), before + 1, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(sink.firstSoundAfter(quietAt).has_value(), kHearWithinMs);
+        QCOMPARE(log.lines(LogLevel::Info).filter("No sound for ").size(), 1);
+        QTest::qWait(1500);
+        const qint64 now = clock_.elapsed();
+        QVERIFY(sink.rmsBetween(now - 1000, now) > 0.05);
+
+        // Paused on a held stream: no new connection, however long the pause.
+        server_.holdListeners();
+        RUN(repo.pause());
+        const int paused = server_.connectionCount();
+        QTest::qWait(5000);
+        QCOMPARE(server_.connectionCount(), paused);
+        QCOMPARE(log.lines(LogLevel::Info).filter("No sound for ").size(), 1);
     }
 
     void failedLoadsFailWithoutHanging_data() {

@@ -67,6 +67,11 @@ void StreamServer::dropListeners() {
         l.socket->abort(); // abort() emits disconnected, which forgets the listener
 }
 
+void StreamServer::holdListeners() {
+    for (auto& l : listeners_)
+        l.held = true;
+}
+
 bool StreamServer::setRefusing(bool refusing) {
     if (refusing) {
         server_.close();
@@ -152,6 +157,8 @@ void StreamServer::answer(QTcpSocket* socket, const QByteArray& method, const QB
 void StreamServer::pace() {
     QList<QTcpSocket*> stalled;
     for (auto& l : listeners_) {
+        if (l.held)
+            continue;
         if (l.socket->bytesToWrite() > queueLimit_) {
             stalled << l.socket;
             continue;

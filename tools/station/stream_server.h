@@ -62,6 +62,9 @@ public:
     int listenerCount() const { return int(listeners_.size()); }
     // Closes every listener's connection at once.
     void dropListeners();
+    // The listeners connected now get nothing more, while their connections stay open (a server
+    // that stops sending); listeners who connect later are served as usual.
+    void holdListeners();
     // true: closes the port, so new connections are refused (listeners already connected stay);
     // false: listens on the same port again.
     bool setRefusing(bool refusing);
@@ -77,6 +80,7 @@ private:
         QElapsedTimer since;
         qint64 sent = 0;     // audio bytes written so far
         qint64 position = 0; // next byte of the mount's data to write
+        bool held = false;   // gets nothing more
     };
 
     void onNewConnection();
