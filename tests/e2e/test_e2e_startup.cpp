@@ -119,8 +119,7 @@ private slots:
             const QImage face(QStringLiteral(VELMORA_FACE_PICTURES "/%1.png").arg(picture));
             QVERIFY(!face.isNull());
             // The face is 159 px wide in the maximized window.
-            const QImage shown =
-                face.scaled(159, 159, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+            const QImage shown = face.scaledToWidth(159, Qt::SmoothTransformation);
             QPainter painter(&window);
             painter.drawImage(place::kPlayButton - QPoint(shown.width() / 2, shown.height() / 2),
                               shown);
