@@ -12,8 +12,7 @@
 //   velmora-bench pressed MONOTONIC_MS                   that click arrived
 //   velmora-bench no-play-button                         a "play" line found nothing to press
 // Reads lines on stdin: "play" (where to click: the middle of the visible FishButtonWidget's
-// button),
-// "hide" and "show" (the main window, as hiding in the tray and showing again do).
+// button), "hide" and "show" (the main window, as hiding in the tray and showing again do).
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEvent>
@@ -161,10 +160,7 @@ private:
             const QPoint global = window_->mapToGlobal(button->mapToScene(local).toPoint());
             // The script presses there with a real click (a synthesized event reaches no
             // button); the press is timed when it arrives.
-            if (!filtering_) {
-                window_->installEventFilter(this);
-                filtering_ = true;
-            }
+            window_->installEventFilter(this); // installing it again changes nothing
             awaitingPress_ = true;
             report("play-at " + QByteArray::number(global.x()) + ' ' +
                    QByteArray::number(global.y()));
@@ -184,7 +180,6 @@ private:
     }
 
     QPointer<QQuickWindow> window_;
-    bool filtering_ = false;
     bool awaitingPress_ = false;
     QByteArray pending_;
     bool firstFrameSeen_ = false;

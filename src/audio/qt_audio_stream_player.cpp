@@ -105,11 +105,8 @@ void QtAudioStreamPlayer::progressMade() {
     sinceProgress_.start();
 }
 
+// Runs only while the listener wants sound: play() starts it and pause() stops it.
 void QtAudioStreamPlayer::watchProgress() {
-    if (!playing_) {
-        stallCheck_.stop();
-        return;
-    }
     if (player_.position() != lastPosition_) {
         progressMade();
         return;
@@ -128,8 +125,7 @@ void QtAudioStreamPlayer::reconnect() {
     loaded_ = false;
     ended_ = false;
     player_.setSource(source);
-    if (playing_)
-        player_.play();
+    player_.play();
     progressMade();
     notifyIfChanged();
 }

@@ -76,7 +76,7 @@ signals:
 private:
     ProcessingState stateOf(QMediaPlayer::MediaStatus status) const;
     void notifyIfChanged();
-    // Sets the current source afresh (a new connection) and starts it if the listener wants sound.
+    // Sets the current source afresh (a new connection) and plays it; only while playing.
     void reconnect();
     void watchProgress();
     void progressMade();

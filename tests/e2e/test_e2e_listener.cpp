@@ -12,7 +12,6 @@ namespace {
 using Json = nlohmann::json;
 
 constexpr int kStartMs = 60000; // a cold start under Xvfb and llvmpipe, generously
-// What the probe hears from the demo station's programme, and from a paused player.
 
 const QString kHi = QStringLiteral("/stream/hi.mp3");
 const QString kLow = QStringLiteral("/stream/low.mp3");
