@@ -1,7 +1,12 @@
 target_sources(velmora_core PRIVATE
     common/await_signal.h
+    common/custom_tray_listener.cpp common/custom_tray_listener.h
     common/errors.cpp common/errors.h
     common/failure_hooks.cpp common/failure_hooks.h
+    common/figma_sizer.cpp common/figma_sizer.h
     common/log.cpp common/log.h
     common/spawn.cpp common/spawn.h
+    common/state_container.cpp common/state_container.h
+    common/theme.cpp common/theme.h
 )
+qt_target_qml_sources(velmora_core QML_FILES common/TextButtonOverlay.qml)

@@ -1,11 +1,14 @@
+target_sources(velmora_core PRIVATE
+    generated/assets.cpp generated/assets.h
+    generated/l10n.cpp generated/l10n.h
+    generated/texts.cpp generated/texts.h
+)
+qt_target_qml_sources(velmora_core QML_FILES generated/SvgPicture.qml)
+
 # The pictures and fonts of the program, built into its resources:
 #   :/assets/svg/*.svg       vector pictures, as drawn in assets/svg
 #   :/assets/images/*        bitmaps rendered at build time from the drawings in assets/images
 #   :/assets/fonts/*.ttf     the OpenSans family, taken from Debian's fonts-open-sans
-target_sources(velmora_core PRIVATE generated/assets.cpp generated/assets.h)
-target_include_directories(velmora_core PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/generated)
-qt_target_qml_sources(velmora_core QML_FILES generated/SvgPicture.qml)
-
 find_program(VELMORA_RSVG_CONVERT rsvg-convert REQUIRED)
 find_program(VELMORA_IMAGEMAGICK_CONVERT convert REQUIRED)
 set(VELMORA_OPEN_SANS_DIR /usr/share/fonts/truetype/open-sans CACHE PATH

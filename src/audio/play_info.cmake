@@ -1,3 +1,0 @@
-target_sources(velmora_core PRIVATE
-    audio/play_info.cpp audio/play_info.h
-)

@@ -1,0 +1,20 @@
+target_sources(velmora_core PRIVATE
+    # The station's server: records, addresses, the HTTP exchange, the repository over it.
+    home/api.cpp home/api.h
+    home/request_address.cpp home/request_address.h
+    home/home_api.cpp home/home_api.h
+    home/data_repository.cpp home/data_repository_parsing.cpp home/data_repository.h
+    # The state machine and what the views read of it.
+    home/home_state.cpp home/home_state.h
+    home/bloc.cpp home/bloc.h
+    home/home_view_model.cpp home/home_view_model.h
+    # The home tab's controls.
+    home/widget/fish_face.cpp home/widget/fish_face.h
+)
+qt_target_qml_sources(velmora_core QML_FILES
+    home/HomeScreen.qml
+    home/widget/AudioTitleWidget.qml
+    home/widget/FishButtonWidget.qml
+    home/widget/SocialMediaLinksWidget.qml
+    home/widget/ToggleQualityWidget.qml
+)

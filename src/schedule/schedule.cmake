@@ -1,0 +1,6 @@
+target_sources(velmora_core PRIVATE schedule/max_proportion.cpp schedule/max_proportion.h)
+qt_target_qml_sources(velmora_core QML_FILES
+    schedule/ScheduleScreen.qml
+    schedule/MaxProportion.qml
+    schedule/CustomKeepAlive.qml
+)
