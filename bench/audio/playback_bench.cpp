@@ -12,8 +12,8 @@
 #include "common/await_signal.h"
 #include "common/log.h"
 #include "common/spawn.h"
-#include "sink_recorder.h"
 #include "stream_server.h"
+#include "support/sink_recorder.h"
 
 #include <QCoreApplication>
 #include <QTimer>

@@ -12,7 +12,7 @@
 //   bench_probe watch LOG
 //       For the program: waits for a "velmora-bench pressed MONOTONIC_MS" line in LOG (the bench
 //       hook's stderr), then prints "latency MS" from that press to the first non-silent sample.
-#include "sink_recorder.h"
+#include "support/sink_recorder.h"
 
 #include <QAudioOutput>
 #include <QFile>

@@ -3,10 +3,10 @@
 #include "audio/audio_repository_windows.h"
 #include "audio/qt_audio_stream_player.h"
 #include "common/errors.h"
-#include "sink_recorder.h"
 #include "stream_server.h"
 #include "support/http_test_server.h"
-#include "support/task_outcome.h"
+#include "support/sink_recorder.h"
+#include "support/task_runner.h"
 #include "support/test_env.h"
 
 #include <QFileInfo>
@@ -21,13 +21,6 @@ using State = AudioStreamPlayer::ProcessingState;
 namespace {
 const QString kAudioDir = QStringLiteral(VELMORA_STREAM_AUDIO_DIR);
 constexpr int kHearWithinMs = 15000; // generous: the sink, the decoder and the burst vary
-
-#define RUN(task)                                                                                  \
-    do {                                                                                           \
-        auto outcome_ = startTask(task);                                                           \
-        QTRY_VERIFY_WITH_TIMEOUT(outcome_->done, 30000);                                           \
-        QVERIFY(!outcome_->failure);                                                               \
-    } while (false)
 
 // The real repository, with a note of when each ready report reached it.
 struct Listening {
@@ -88,19 +81,19 @@ private slots:
         QFETCH(QByteArray, path);
         SinkRecorder& sink = *sink_;
         Listening l(clock_);
-        RUN(l.repo.loadStream(server_.url(path)));
+        RUN_TASK(l.repo.loadStream(server_.url(path)));
         QTest::qWait(1500);
         const qint64 playAt = clock_.elapsed();
         QCOMPARE(sink.peakBetween(playAt - 1000, playAt), 0); // loaded, not playing: silent
         QVERIFY(sink.sampleCount() > 0);
 
-        RUN(l.repo.play());
+        RUN_TASK(l.repo.play());
         QTRY_VERIFY_WITH_TIMEOUT(sink.firstSoundAfter(playAt).has_value(), kHearWithinMs);
         QTest::qWait(1500);
         const qint64 pauseAt = clock_.elapsed();
         QVERIFY(sink.rmsBetween(pauseAt - 1000, pauseAt) > 0.05); // steady sound while playing
 
-        RUN(l.repo.pause());
+        RUN_TASK(l.repo.pause());
         QTest::qWait(1300);
         const qint64 resumeAt = clock_.elapsed();
         QCOMPARE(sink.peakBetween(resumeAt - 1000, resumeAt), 0); // pause silences
@@ -108,7 +101,7 @@ private slots:
 
         // Within the pause marker: the same connection resumes, and the ready report of the
         // start mutes the first moments.
-        RUN(l.repo.play());
+        RUN_TASK(l.repo.play());
         QTRY_VERIFY_WITH_TIMEOUT(sink.firstSoundAfter(resumeAt).has_value(), kHearWithinMs);
         const auto ready = std::find_if(l.readyAt.begin(), l.readyAt.end(),
                                         [resumeAt](qint64 t) { return t >= resumeAt; });
@@ -122,45 +115,45 @@ private slots:
         QCOMPARE(server_.connectionCount(), connections);
         const qint64 now = clock_.elapsed();
         QVERIFY(sink.rmsBetween(now - 1000, now) > 0.05);
-        RUN(l.repo.pause());
+        RUN_TASK(l.repo.pause());
     }
 
     void longPauseOpensANewConnection() {
         SinkRecorder& sink = *sink_;
         Listening l(clock_);
         const int before = server_.connectionCount();
-        RUN(l.repo.loadStream(server_.url("/hi.mp3")));
+        RUN_TASK(l.repo.loadStream(server_.url("/hi.mp3")));
         const qint64 playAt = clock_.elapsed();
-        RUN(l.repo.play());
+        RUN_TASK(l.repo.play());
         QTRY_VERIFY_WITH_TIMEOUT(sink.firstSoundAfter(playAt).has_value(), kHearWithinMs);
         QCOMPARE(server_.connectionCount(), before + 1);
-        RUN(l.repo.pause());
+        RUN_TASK(l.repo.pause());
         QTest::qWait(4500);
         const qint64 resumeAt = clock_.elapsed();
-        RUN(l.repo.play());
+        RUN_TASK(l.repo.play());
         QCOMPARE(server_.connectionCount(), before + 2);
         QTRY_VERIFY_WITH_TIMEOUT(sink.firstSoundAfter(resumeAt).has_value(), kHearWithinMs);
         QTRY_COMPARE(server_.listenerCount(), 1); // the old connection is gone
-        RUN(l.repo.pause());
+        RUN_TASK(l.repo.pause());
     }
 
     void playAfterTheServerDroppedTheStreamReconnects() {
         SinkRecorder& sink = *sink_;
         Listening l(clock_);
-        RUN(l.repo.loadStream(server_.url("/hi.mp3")));
+        RUN_TASK(l.repo.loadStream(server_.url("/hi.mp3")));
         const qint64 playAt = clock_.elapsed();
-        RUN(l.repo.play());
+        RUN_TASK(l.repo.play());
         QTRY_VERIFY_WITH_TIMEOUT(sink.firstSoundAfter(playAt).has_value(), kHearWithinMs);
         const int before = server_.connectionCount();
         server_.dropListeners();
         // The buffered seconds play out, then the stream ends and the sink goes quiet.
         QTRY_VERIFY_WITH_TIMEOUT(l.repo.player().processingState() == State::completed, 20000);
-        RUN(l.repo.pause());
+        RUN_TASK(l.repo.pause());
         const qint64 resumeAt = clock_.elapsed();
-        RUN(l.repo.play()); // within the marker, but an ended stream can't resume: reconnect
+        RUN_TASK(l.repo.play()); // within the marker, but an ended stream can't resume: reconnect
         QTRY_COMPARE(server_.connectionCount(), before + 1);
         QTRY_VERIFY_WITH_TIMEOUT(sink.firstSoundAfter(resumeAt + 500).has_value(), kHearWithinMs);
-        RUN(l.repo.pause());
+        RUN_TASK(l.repo.pause());
     }
 
     // A stream that stops coming while the connection stays open: once the position has stood
@@ -171,9 +164,9 @@ private slots:
         LogRecorder log;
         auto* player = new QtAudioStreamPlayer(20s, 3s);
         AudioRepositoryWindows repo{std::unique_ptr<AudioStreamPlayer>(player)};
-        RUN(repo.loadStream(server_.url("/hi.mp3")));
+        RUN_TASK(repo.loadStream(server_.url("/hi.mp3")));
         const qint64 playAt = clock_.elapsed();
-        RUN(repo.play());
+        RUN_TASK(repo.play());
         QTRY_VERIFY_WITH_TIMEOUT(sink.firstSoundAfter(playAt).has_value(), kHearWithinMs);
         const int before = server_.connectionCount();
         server_.holdListeners();
@@ -194,7 +187,7 @@ private slots:
 
         // Paused on a held stream: no new connection, however long the pause.
         server_.holdListeners();
-        RUN(repo.pause());
+        RUN_TASK(repo.pause());
         const int paused = server_.connectionCount();
         QTest::qWait(5000);
         QCOMPARE(server_.connectionCount(), paused);

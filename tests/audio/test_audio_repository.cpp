@@ -1,8 +1,8 @@
 #include "audio/audio_repository_windows.h"
 #include "common/errors.h"
-#include "fake_audio_stream_player.h"
+#include "support/fake_audio_stream_player.h"
+#include "support/task_runner.h"
 #include "support/test_env.h"
-#include "support/task_outcome.h"
 
 #include <QTest>
 
@@ -30,12 +30,6 @@ struct Rig {
                                 AudioRepositoryTimings{kMarker, kUnmute}};
 };
 
-#define RUN(task)                                                                                  \
-    do {                                                                                           \
-        auto outcome_ = startTask(task);                                                           \
-        QTRY_VERIFY(outcome_->done);                                                               \
-        QVERIFY(!outcome_->failure);                                                               \
-    } while (false)
 } // namespace
 
 class TestAudioRepository : public QObject {
@@ -77,11 +71,11 @@ private slots:
         Rig rig;
         for (const QString& step : script.split(' ')) {
             if (step == "load")
-                RUN(rig.repo.loadStream(kUrl));
+                RUN_TASK(rig.repo.loadStream(kUrl));
             else if (step == "play")
-                RUN(rig.repo.play());
+                RUN_TASK(rig.repo.play());
             else if (step == "pause")
-                RUN(rig.repo.pause());
+                RUN_TASK(rig.repo.pause());
             else
                 QTest::qWait(int(step.mid(5).toDouble() * kMarker.count()));
         }
@@ -101,15 +95,15 @@ private slots:
     void pauseDuringAReloadWins() {
         LogRecorder log;
         Rig rig;
-        RUN(rig.repo.loadStream(kUrl));
-        RUN(rig.repo.play());
-        RUN(rig.repo.pause());
+        RUN_TASK(rig.repo.loadStream(kUrl));
+        RUN_TASK(rig.repo.play());
+        RUN_TASK(rig.repo.pause());
         QTest::qWait(int(2 * kMarker.count()));
         rig.player->holdLoads = true;
         log.clear();
         auto play = startTask(rig.repo.play());
         QTRY_COMPARE(rig.player->count("setUrl " + kUrl), 2);
-        RUN(rig.repo.pause());
+        RUN_TASK(rig.repo.pause());
         rig.player->releaseLoads();
         QTRY_VERIFY(play->done);
         QVERIFY(!play->failure);
@@ -135,16 +129,16 @@ private slots:
         QFETCH(bool, restarted);
         LogRecorder log;
         Rig rig;
-        RUN(rig.repo.loadStream(kUrl));
+        RUN_TASK(rig.repo.loadStream(kUrl));
         if (playingBefore)
-            RUN(rig.repo.play());
+            RUN_TASK(rig.repo.play());
         const QString other = QStringLiteral("http://127.0.0.1:1/low.mp3");
         rig.player->holdLoads = pauseDuringLoad;
         const int callsBefore = int(rig.player->calls.size());
         auto load = startTask(rig.repo.loadStream(other));
         if (pauseDuringLoad) {
             QTRY_COMPARE(rig.player->count("setUrl " + other), 1);
-            RUN(rig.repo.pause());
+            RUN_TASK(rig.repo.pause());
             rig.player->releaseLoads();
         }
         QTRY_VERIFY(load->done);
@@ -166,16 +160,16 @@ private slots:
         Rig rig;
         const QString bad = QStringLiteral("http://127.0.0.1:1/missing.mp3");
         rig.player->failingUrls << bad;
-        RUN(rig.repo.loadStream(bad));
+        RUN_TASK(rig.repo.loadStream(bad));
         QCOMPARE(rig.repo.url(), bad);
         QCOMPARE(repositoryLines(log), QStringList{"stream loaded"});
         // The sequence ended at the failure: no second pause after the source.
         QCOMPARE(rig.player->calls, (QStringList{"pause", "setUrl " + bad}));
 
-        RUN(rig.repo.play());
-        RUN(rig.repo.pause());
+        RUN_TASK(rig.repo.play());
+        RUN_TASK(rig.repo.pause());
         QTest::qWait(int(2 * kMarker.count()));
-        RUN(rig.repo.play()); // the reload fails again; play still starts the player
+        RUN_TASK(rig.repo.play()); // the reload fails again; play still starts the player
         QCOMPARE(rig.player->count("setUrl " + bad), 2);
         QCOMPARE(rig.player->calls.last(), QStringLiteral("play"));
         QVERIFY(rig.player->playing());
@@ -184,7 +178,7 @@ private slots:
     void readyWhilePausedMutesAndPausesAgain() {
         LogRecorder log;
         Rig rig;
-        RUN(rig.repo.loadStream(kUrl)); // never played: the repository is paused
+        RUN_TASK(rig.repo.loadStream(kUrl)); // never played: the repository is paused
         const int pauses = rig.player->count("pause");
         log.clear();
         rig.player->report(State::ready);
@@ -206,8 +200,8 @@ private slots:
     void readyUnmutesAfterTheDelayAndStartsAStoppedPlayer() {
         QFETCH(bool, stillPlaying);
         Rig rig;
-        RUN(rig.repo.loadStream(kUrl));
-        RUN(rig.repo.play());
+        RUN_TASK(rig.repo.loadStream(kUrl));
+        RUN_TASK(rig.repo.play());
         QTest::qWait(int(3 * kUnmute.count())); // notifications of the play have settled
         if (!stillPlaying)
             rig.player->forcePlaying(false);
@@ -234,8 +228,8 @@ private slots:
     void anyNotificationWithinTheDelayKeepsItMuted() {
         QFETCH(int, next);
         Rig rig;
-        RUN(rig.repo.loadStream(kUrl));
-        RUN(rig.repo.play());
+        RUN_TASK(rig.repo.loadStream(kUrl));
+        RUN_TASK(rig.repo.play());
         QTest::qWait(int(3 * kUnmute.count()));
         rig.player->report(State::ready);
         rig.player->report(State(next)); // delivered right after the ready one
@@ -251,8 +245,8 @@ private slots:
     void firstPlayWithTheMarkerRunOutFailsBeforeAnyLoad() {
         Rig rig;
         QVERIFY_THROWS_EXCEPTION(Error, rig.repo.url());
-        RUN(rig.repo.play()); // no marker yet: starts at once, nothing to reload
-        RUN(rig.repo.pause());
+        RUN_TASK(rig.repo.play()); // no marker yet: starts at once, nothing to reload
+        RUN_TASK(rig.repo.pause());
         QTest::qWait(int(2 * kMarker.count()));
         auto play = startTask(rig.repo.play());
         QTRY_VERIFY(play->done);
@@ -266,8 +260,8 @@ private slots:
     void aFailingPauseReachesTheCallerButThePauseStands() {
         LogRecorder log;
         Rig rig;
-        RUN(rig.repo.loadStream(kUrl));
-        RUN(rig.repo.play());
+        RUN_TASK(rig.repo.loadStream(kUrl));
+        RUN_TASK(rig.repo.play());
         rig.player->failPause = true;
         auto pause = startTask(rig.repo.pause());
         QTRY_VERIFY(pause->done);

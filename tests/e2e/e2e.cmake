@@ -3,12 +3,9 @@
 # address, and they hold a lock on its port.
 if(STATION_BASE_URL MATCHES "^http://127\\.0\\.0\\.1:([0-9]+)$")
     set(e2e_port ${CMAKE_MATCH_1})
-    add_library(velmora_e2e_support STATIC
-        e2e/e2e_session.cpp e2e/e2e_session.h
-        station/station_process.cpp station/station_process.h)
-    target_link_libraries(velmora_e2e_support PUBLIC velmora_testsupport)
+    add_library(velmora_e2e_support STATIC support/e2e_session.cpp support/e2e_session.h)
+    target_link_libraries(velmora_e2e_support PUBLIC velmora_testsupport velmora_station_process)
     target_compile_definitions(velmora_e2e_support PRIVATE
-        VELMORA_STATION_BIN="$<TARGET_FILE:velmora-station>"
         VELMORA_PLAYER_BIN="$<TARGET_FILE:velmora>"
         VELMORA_E2E_STATION_PORT=${e2e_port})
 
@@ -22,3 +19,11 @@ if(STATION_BASE_URL MATCHES "^http://127\\.0\\.0\\.1:([0-9]+)$")
     target_compile_definitions(test_e2e_startup PRIVATE
         VELMORA_FACE_PICTURES="${PROJECT_BINARY_DIR}/src/bundled/assets/images")
 endif()
+
+# The whole program under a desktop with a tray host, driven with xdotool and wmctrl.
+foreach(scenario window toggle)
+    add_test(NAME test_desktop_program_${scenario}
+        COMMAND ${CMAKE_CURRENT_LIST_DIR}/desktop_program.sh $<TARGET_FILE:velmora> ${scenario})
+    set_tests_properties(test_desktop_program_${scenario} PROPERTIES
+        LABELS "display;e2e" TIMEOUT 300 RESOURCE_LOCK display)
+endforeach()

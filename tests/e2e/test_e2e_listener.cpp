@@ -1,7 +1,7 @@
 // A listener's session with the whole program against the demo station, judged by what the
 // listener perceives: the window's pictures (probes at known places, text read by OCR), what
 // reaches the sound card, the tray menu, and what the station was asked.
-#include "e2e/e2e_session.h"
+#include "support/e2e_session.h"
 
 #include <QDate>
 #include <QTest>

@@ -1,7 +1,7 @@
 // Scenarios of a listener's session, judged by what the station is asked: start-up reads the
 // configuration and polls the title, the server going away and coming back, a configuration
 // that is not JSON.
-#include "e2e/e2e_session.h"
+#include "support/e2e_session.h"
 
 #include <QTest>
 

@@ -1,7 +1,7 @@
 // The player against the server software that radio stations run: a real icecast2 server fed
 // by an ffmpeg source, its mount named as the high- and low-quality stream in the demo
 // station's configuration. Proves the player speaks to such a server, not only to our station.
-#include "e2e/e2e_session.h"
+#include "support/e2e_session.h"
 
 #include <QFile>
 #include <QStandardPaths>

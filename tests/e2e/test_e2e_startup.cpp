@@ -1,6 +1,6 @@
 // The program under the private desktop against the demo station: what holds already, and the
 // harness's own probes checked against known input.
-#include "e2e/e2e_session.h"
+#include "support/e2e_session.h"
 
 #include <QPainter>
 #include <QTemporaryDir>

@@ -1,5 +1,5 @@
-#include "home/home_rig.h"
 #include "home/home_view_model.h"
+#include "support/home_rig.h"
 #include "support/test_env.h"
 
 #include <QSignalSpy>

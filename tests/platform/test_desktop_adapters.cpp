@@ -6,7 +6,7 @@
 #include "platform/qt_tray_service.h"
 #include "platform/qt_window_service.h"
 #include "support/fake_services.h"
-#include "support/task_outcome.h"
+#include "support/task_runner.h"
 #include "support/test_env.h"
 
 #include <QApplication>
@@ -34,9 +34,7 @@ QString windowIdText(const QWindow& window) {
 
 // Runs a task to its end; true when it ended without a failure.
 bool finish(QCoro::Task<void> task) {
-    const auto outcome = startTask(std::move(task));
-    (void)QTest::qWaitFor([&outcome] { return outcome->done; }, 10000);
-    return outcome->done && !outcome->failure;
+    return runTask(std::move(task), 10000).succeeded();
 }
 
 WindowOptions startOptions() {

@@ -2,6 +2,7 @@
 #include "common/failure_hooks.h"
 #include "common/spawn.h"
 #include "runner/init.h"
+#include "support/task_runner.h"
 #include "support/test_env.h"
 
 #include <QSignalSpy>
@@ -72,21 +73,6 @@ std::vector<Step> fiveSteps(Trace* trace, std::chrono::milliseconds wait = 0ms) 
 
 std::shared_ptr<const DependencyList> waitForList(std::shared_ptr<PendingDependencies> pending) {
     return QCoro::waitFor(PendingDependencies::result(pending));
-}
-
-struct Outcome {
-    bool done = false;
-    std::shared_ptr<const DependencyList> list;
-    QString error;
-};
-
-QCoro::Task<void> awaitResult(std::shared_ptr<PendingDependencies> pending, Outcome* out) {
-    try {
-        out->list = co_await PendingDependencies::result(pending);
-    } catch (const std::exception& e) {
-        out->error = QString::fromUtf8(e.what());
-    }
-    out->done = true;
 }
 
 } // namespace executor_test
@@ -217,11 +203,10 @@ private slots:
         QCOMPARE(notified, 4); // start and three progress reports; none for the failure
 
         // Whoever awaits the result gets the failure itself.
-        Outcome outcome;
-        spawn(awaitResult(pending, &outcome));
-        QTRY_VERIFY(outcome.done);
-        QCOMPARE(outcome.error, QStringLiteral("step 3 broke"));
-        QVERIFY(!outcome.list);
+        const auto outcome = startTask(PendingDependencies::result(pending));
+        QTRY_VERIFY(outcome->done);
+        QCOMPARE(outcome->failureText(), QStringLiteral("step 3 broke"));
+        QVERIFY(!outcome->value);
     }
 
     void theTimeLimitFailsTheRunWithoutCancellingTheStep() {

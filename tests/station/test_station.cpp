@@ -1,5 +1,5 @@
 #include "home/api.h"
-#include "station/station_process.h"
+#include "support/station_process.h"
 
 #include <QDate>
 #include <QElapsedTimer>

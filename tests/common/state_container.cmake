@@ -1,1 +1,0 @@
-velmora_add_test(test_state_container SOURCES common/test_state_container.cpp LABELS unit)

@@ -1,0 +1,135 @@
+import QtQuick
+import QtTest
+import Velmora
+import VelmoraTest
+
+ScreenTestCase {
+    id: testCase
+    name: "AudioTitleWidget"
+
+    Component {
+        id: titleComponent
+        AudioTitleWidget {}
+    }
+    Component {
+        id: windowComponent
+        Window {
+            width: 600
+            height: 200
+            property alias band: band
+            AudioTitleWidget { id: band; title: "A title much wider than the window that holds it, on one line" }
+        }
+    }
+
+    function init() {
+        // landscape, scale 1, W = 600
+        FigmaSizer.layoutPass(600, 768)
+    }
+
+    function test_bandMeasures_data() {
+        return [
+            { tag: "normal", tall: false, w: 600, h: 768, height: 86, pixelSize: 28 },
+            { tag: "tall", tall: true, w: 600, h: 768, height: 86 * 1.2, pixelSize: 28 * 1.2 },
+            { tag: "scaled", tall: false, w: 600, h: 384, height: 43, pixelSize: 14 },
+        ]
+    }
+
+    function test_bandMeasures(data) {
+        FigmaSizer.layoutPass(data.w, data.h)
+        const band = createTemporaryObject(titleComponent, testCase, { title: "On air", tall: data.tall })
+        compare(band.width, 600)
+        fuzzyCompare(band.height, data.height, 1e-9)
+        // Text sizes are whole pixels.
+        compare(findChild(band, "stillTitle").font.pixelSize, Math.round(data.pixelSize))
+    }
+
+    // The measured width is the width the title takes when drawn on one line.
+    function test_measureMatchesDrawing() {
+        const band = createTemporaryObject(titleComponent, testCase, { title: "Ранкове шоу — гість студії" })
+        verify(band.titleWidth > 0)
+        fuzzyCompare(band.titleWidth, findChild(band, "stillTitle").implicitWidth, 1)
+    }
+
+    function test_threshold_data() {
+        // The window width at which the title is exactly 0.95 of it, times a factor.
+        return [
+            { tag: "window far wider", factor: 2, scrolls: false },
+            { tag: "title just under 0.95 × W", factor: 1.001, scrolls: false },
+            { tag: "title at 0.95 × W", factor: 1, scrolls: true },
+            { tag: "title wider than the window", factor: 0.8, scrolls: true },
+        ]
+    }
+
+    function test_threshold(data) {
+        // Height 384 holds the scale at 0.5 for every width here, so the title keeps its size.
+        FigmaSizer.layoutPass(1000, 384)
+        const band = createTemporaryObject(titleComponent, testCase,
+                                           { title: "Вечірній ефір із гостями студії та новинами" })
+        const width = band.titleWidth
+        const threshold = width / 0.95
+        verify(threshold * 0.8 > 266)
+        FigmaSizer.layoutPass(threshold * data.factor, 384)
+        compare(FigmaSizer.scale, 0.5)
+        compare(band.titleWidth, width)
+        compare(band.scrolls, data.scrolls)
+        compare(findChild(band, "stillTitle").visible, !data.scrolls)
+        compare(findChild(band, "marquee").visible, data.scrolls)
+        compare(band.marqueeRunning, data.scrolls)
+    }
+
+    function test_emptyTitleIsStill() {
+        const band = createTemporaryObject(titleComponent, testCase, { title: "" })
+        verify(!band.scrolls)
+        compare(findChild(band, "stillTitle").text, "")
+    }
+
+    function test_newTitleSwitchesBetweenStillAndScrolling() {
+        const band = createTemporaryObject(titleComponent, testCase, { title: "Short" })
+        verify(!band.marqueeRunning)
+        band.title = "A title so long that it cannot possibly fit in six hundred pixels of band"
+        verify(band.scrolls)
+        verify(band.marqueeRunning)
+        band.title = "Short again"
+        verify(!band.marqueeRunning)
+    }
+
+    function test_marqueeMovesLeftAt50PerSecondWithGapOfW() {
+        const band = createTemporaryObject(titleComponent, testCase,
+                                           { title: "A title so long that it cannot possibly fit in six hundred pixels of band" })
+        const marquee = findChild(band, "marquee")
+        compare(marquee.spacing, 600)
+        const pass = band.titleWidth + 600
+        // One pass is the title and the gap, at 50 logical pixels per second.
+        const animation = findChild(band, "marqueeAnimation")
+        compare(animation.from, 0)
+        fuzzyCompare(animation.to, -pass, 1e-6)
+        fuzzyCompare(animation.duration, pass / 50 * 1000, 1)
+        verify(animation.loops < 0) // for ever
+        tryVerify(() => marquee.x < -5, 2000)
+    }
+
+    function test_marqueeStopsWhileHidden() {
+        const band = createTemporaryObject(titleComponent, testCase,
+                                           { title: "A title so long that it cannot possibly fit in six hundred pixels of band" })
+        verify(band.marqueeRunning)
+        band.visible = false
+        verify(!band.marqueeRunning)
+        band.visible = true
+        verify(band.marqueeRunning)
+    }
+
+    function test_marqueeStopsWhileWindowHiddenOrMinimized() {
+        const window = createTemporaryObject(windowComponent, null)
+        window.show()
+        tryVerify(() => window.visibility !== Window.Hidden)
+        verify(window.band.scrolls)
+        tryVerify(() => window.band.marqueeRunning)
+        window.showMinimized()
+        tryVerify(() => window.visibility === Window.Minimized, 3000)
+        verify(!window.band.marqueeRunning)
+        window.showNormal()
+        tryVerify(() => window.band.marqueeRunning, 3000)
+        window.hide()
+        verify(!window.band.marqueeRunning)
+    }
+}

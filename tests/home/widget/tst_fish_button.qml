@@ -1,0 +1,92 @@
+import QtQuick
+import QtTest
+import Velmora
+import VelmoraTest
+
+ScreenTestCase {
+    id: testCase
+    name: "FishButtonWidget"
+
+    Component {
+        id: fishComponent
+        FishButtonWidget {}
+    }
+
+    function init() {
+        FigmaSizer.layoutPass(640, 800)
+    }
+
+    function test_faceWidth_data() {
+        return [
+            // The fish is bounded by the area's height once the area is wider than 1.711 × its height.
+            { tag: "wide area, bounded by height", w: 600, h: 300, face: 300 / 2.47718631179 },
+            { tag: "narrow area, bounded by width", w: 600, h: 400, face: 600 / 4.23954372624 },
+            { tag: "exactly the fish's proportion", w: 1711.43514965, h: 1000, face: 1711.43514965 / 4.23954372624 },
+            { tag: "just wider than the proportion", w: 1712, h: 1000, face: 1000 / 2.47718631179 },
+            { tag: "no height", w: 600, h: 0, face: 0 },
+        ]
+    }
+
+    function test_faceWidth(data) {
+        const fish = createTemporaryObject(fishComponent, testCase, { width: data.w, height: data.h })
+        compare(FishFace.width(data.w, data.h), data.face)
+        const face = findChild(fish, "face")
+        fuzzyCompare(face.width, data.face, 1e-6)
+        // The face sits on the centre of the fish across the area.
+        fuzzyCompare(face.mapToItem(fish, face.width / 2, 0).x, data.w / 2, 1e-6)
+    }
+
+    function test_faceWidthExamples() {
+        // The worked examples: about 121.1 and 141.5 logical pixels.
+        fuzzyCompare(FishFace.width(600, 300), 121.1, 0.05)
+        fuzzyCompare(FishFace.width(600, 400), 141.5, 0.05)
+    }
+
+    function test_areaIsWindowWidthLess40() {
+        FigmaSizer.layoutPass(500, 800)
+        const fish = createTemporaryObject(fishComponent, testCase)
+        compare(fish.implicitWidth, 460)
+    }
+
+    function test_faces_data() {
+        return [
+            { tag: "offline while playing", offline: true, playing: true, face: Assets.buttonOffline, name: Texts.pause },
+            { tag: "offline while paused", offline: true, playing: false, face: Assets.buttonOffline, name: Texts.play },
+            { tag: "playing", offline: false, playing: true, face: Assets.buttonPause, name: Texts.pause },
+            { tag: "paused", offline: false, playing: false, face: Assets.buttonPlay, name: Texts.play },
+        ]
+    }
+
+    function test_faces(data) {
+        const fish = createTemporaryObject(fishComponent, testCase,
+                                           { width: 600, height: 400, isOffline: data.offline, isPlaying: data.playing })
+        compare(findChild(fish, "faceImage").source, data.face)
+        const face = findChild(fish, "face")
+        verify(data.name.length > 0)
+        compare(face.Accessible.name, data.name)
+        // The button works in every state, offline included.
+        const spy = createTemporaryObject(spyComponent, testCase, { target: fish, signalName: "clicked" })
+        click(face)
+        compare(spy.count, 1)
+    }
+
+    function test_placement_data() {
+        return [
+            { tag: "portrait: a little above the middle", portrait: true, share: 0.4 },
+            { tag: "landscape: centred", portrait: false, share: 0.5 },
+        ]
+    }
+
+    function test_placement(data) {
+        const fish = createTemporaryObject(fishComponent, testCase, { width: 600, height: 700, portrait: data.portrait })
+        const face = findChild(fish, "face")
+        const group = Math.max(findChild(fish, "fish").height, face.height)
+        const centre = face.mapToItem(fish, 0, face.height / 2).y
+        fuzzyCompare(centre, (700 - group) * data.share + group / 2, 1e-6)
+    }
+
+    Component {
+        id: spyComponent
+        SignalSpy {}
+    }
+}

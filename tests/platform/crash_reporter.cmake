@@ -1,1 +1,0 @@
-velmora_add_test(test_crash_reporter SOURCES platform/test_crash_reporter.cpp LABELS integration)

@@ -1,4 +1,0 @@
-velmora_add_test(test_custom_tray_listener SOURCES platform/test_custom_tray_listener.cpp LABELS unit)
-velmora_add_test(test_settings_preference_store SOURCES platform/test_settings_preference_store.cpp LABELS unit)
-velmora_add_test(test_platform_registration SOURCES platform/test_platform_registration.cpp LABELS unit)
-velmora_add_test(test_desktop_adapters SOURCES platform/test_desktop_adapters.cpp LABELS display)
