@@ -15,7 +15,7 @@
 App::App(QObject* parent)
     : QObject(parent)
     , localeName_(AppLocalizations::currentLocaleName()) {
-    // The interface's language is the one loaded at start ("uk"), not the system's.
+    // The interface's language is the one loaded at start (the texts' locale), not the system's.
     if (!localeName_.isEmpty())
         QLocale::setDefault(QLocale(localeName_));
     Assets::installFonts();

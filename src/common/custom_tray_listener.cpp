@@ -17,16 +17,16 @@ CustomTrayListener::CustomTrayListener(AppLocalizations texts, bool hideInTray,
     if (hideInTray)
         spawn(window_.setPreventClose(true));
 
-    // Tray labels always come from the Ukrainian texts, whatever was loaded last.
-    AppLocalizations::loadNow(AppLocale::fromName(QStringLiteral("uk")));
+    // Tray labels always come from the texts' locale, whatever was loaded last.
+    AppLocalizations::loadNow(AppLocalizations::textsLocale());
     menu_ = {
-        TrayMenuItem::entry(QString::fromLatin1(showWindowKey), texts_.showWindow()),
-        TrayMenuItem::entry(QString::fromLatin1(togglePlayKey), texts_.play()),
-        TrayMenuItem::entry(QString::fromLatin1(toggleQualityKey), texts_.lowQuality()),
-        TrayMenuItem::entry(QString::fromLatin1(hideInTrayKey),
+        TrayMenuItem::entry(key(ShowWindow), texts_.showWindow()),
+        TrayMenuItem::entry(key(TogglePlay), texts_.play()),
+        TrayMenuItem::entry(key(ToggleQuality), texts_.lowQuality()),
+        TrayMenuItem::entry(key(HideInTray),
                             hideInTray ? texts_.dontHideInTray() : texts_.hideInTray()),
         TrayMenuItem::separator(),
-        TrayMenuItem::entry(QString::fromLatin1(exitAppKey), texts_.exit()),
+        TrayMenuItem::entry(key(ExitApp), texts_.exit()),
     };
     updateMenu();
 
@@ -45,11 +45,29 @@ void CustomTrayListener::listen(std::function<void(const QString&)> subscriber) 
         scheduleDelivery();
 }
 
-QString CustomTrayListener::label(int position) const {
+QString CustomTrayListener::key(Position position) {
+    switch (position) {
+    case ShowWindow:
+        return QStringLiteral("show_window");
+    case TogglePlay:
+        return QStringLiteral("toggle_play");
+    case ToggleQuality:
+        return QStringLiteral("toggle_quality");
+    case HideInTray:
+        return QStringLiteral("hide_in_tray");
+    case Separator:
+        return QString();
+    case ExitApp:
+        return QStringLiteral("exit_app");
+    }
+    return QString();
+}
+
+QString CustomTrayListener::label(Position position) const {
     return menu_.at(position).label.value_or(QString());
 }
 
-void CustomTrayListener::setLabel(int position, const QString& label) {
+void CustomTrayListener::setLabel(Position position, const QString& label) {
     menu_[position].label = label;
 }
 
@@ -58,16 +76,16 @@ void CustomTrayListener::updateMenu() {
 }
 
 QCoro::Task<void> CustomTrayListener::toggleHideInTray() {
-    // Tray labels always come from the Ukrainian texts.
-    const QString ukrainian = QStringLiteral("uk");
-    const AppLocalizations texts = co_await AppLocalizations::load(ukrainian);
+    // Tray labels always come from the texts' locale.
+    const AppLocale locale = AppLocalizations::textsLocale();
+    const AppLocalizations texts = co_await AppLocalizations::load(locale);
 
     const bool preventClose = co_await window_.isPreventClose();
     const bool hideNow = !preventClose;
     menu_[HideInTray].label = hideNow ? texts.dontHideInTray() : texts.hideInTray();
     co_await window_.setPreventClose(hideNow);
-    const QString key = QString::fromLatin1(hideInTrayKey);
-    co_await preferences_.setBool(key, hideNow);
+    const QString preference = hideInTrayPreference();
+    co_await preferences_.setBool(preference, hideNow);
     updateMenu();
 }
 
@@ -81,11 +99,11 @@ void CustomTrayListener::onMenuItemClicked(int id) {
         Log::info(QStringLiteral("Tray menu click on an unknown entry %1 ignored").arg(id));
         return;
     }
-    const QString key = clicked->key.value_or(QString());
-    put(key);
-    if (key == QLatin1String(showWindowKey))
+    const QString clickedKey = clicked->key.value_or(QString());
+    put(clickedKey);
+    if (clickedKey == key(ShowWindow))
         spawn(window_.show());
-    else if (key == QLatin1String(exitAppKey))
+    else if (clickedKey == key(ExitApp))
         spawn(window_.destroy());
     updateMenu();
 }

@@ -19,28 +19,20 @@
 // event loop, after the listener's own reactions to the click. Keys clicked before anyone
 // subscribed wait for the subscriber.
 //
-// The listener's own reactions: a left press on the icon or "show_window" shows the window, a
-// right press opens the menu, "exit_app" destroys the window (ending the program), and a close
-// request hides the window. The hide-in-tray choice is held by the window service's prevent-close
-// flag and stored under "hide_in_tray".
+// The listener's own reactions: a left press on the icon or the ShowWindow entry shows the window,
+// a right press opens the menu, the ExitApp entry destroys the window (ending the program), and a
+// close request hides the window. The hide-in-tray choice is held by the window service's
+// prevent-close flag and stored in the preference `hideInTrayPreference()`.
 class CustomTrayListener : public QObject {
     Q_OBJECT
 public:
-    // Menu positions.
-    enum Position {
-        ShowWindow = 0,
-        TogglePlay = 1,
-        ToggleQuality = 2,
-        HideInTray = 3,
-        Separator = 4,
-        ExitApp = 5,
-    };
+    // The menu's entries, by position. Each puts its key (`key(position)`) on the key stream
+    // when clicked; the separator's key is empty.
+    enum Position { ShowWindow, TogglePlay, ToggleQuality, HideInTray, Separator, ExitApp };
+    static QString key(Position position);
 
-    static constexpr const char* showWindowKey = "show_window";
-    static constexpr const char* togglePlayKey = "toggle_play";
-    static constexpr const char* toggleQualityKey = "toggle_quality";
-    static constexpr const char* hideInTrayKey = "hide_in_tray";
-    static constexpr const char* exitAppKey = "exit_app";
+    // The preference that holds the hide-in-tray choice.
+    static QString hideInTrayPreference() { return QStringLiteral("hide_in_tray"); }
 
     // The services must outlive the listener. Requests made here are started, not awaited.
     CustomTrayListener(AppLocalizations texts, bool hideInTray, WindowService& window,
@@ -50,14 +42,14 @@ public:
     void listen(std::function<void(const QString& key)> subscriber);
 
     const QList<TrayMenuItem>& menu() const { return menu_; }
-    QString label(int position) const;
+    QString label(Position position) const;
     // Changes an entry's label; call `updateMenu()` afterwards to show it.
-    void setLabel(int position, const QString& label);
+    void setLabel(Position position, const QString& label);
     // Installs the menu again as the tray icon's context menu (started, not awaited).
     void updateMenu();
 
     // Flips the hide-in-tray choice: asks the window service for the current prevent-close flag,
-    // relabels position 3, flips the flag, stores the new value, reinstalls the menu. A failing
+    // relabels its entry, flips the flag, stores the new value, reinstalls the menu. A failing
     // step stops it there and the failure is thrown to the caller.
     QCoro::Task<void> toggleHideInTray();
 

@@ -58,6 +58,9 @@ struct FailureDescription {
     QString type;       // the exception's dynamic type, demangled
     QString message;    // its what(), or a placeholder for non-standard exceptions
     QString stackTrace; // where it was raised when known, else where it is described
+
+    // The failure's line in the log and in start-up failure texts: "Type: message".
+    QString line() const { return type + QStringLiteral(": ") + message; }
 };
 FailureDescription describeFailure(std::exception_ptr failure);
 

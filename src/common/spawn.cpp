@@ -16,11 +16,13 @@ QCoro::Task<void> guarded(QCoro::Task<void> task) {
 
 } // namespace
 
-void spawn(QCoro::Task<void> task) { guarded(std::move(task)); }
+void spawn(QCoro::Task<void> task) {
+    guarded(std::move(task));
+}
 
 void reportUncaughtFailure(std::exception_ptr failure) {
     if (FailureHooks::runPlatformHook(failure))
         return;
     const FailureDescription d = describeFailure(failure);
-    Log::error(d.type + QStringLiteral(": ") + d.message, d.stackTrace);
+    Log::error(d.line(), d.stackTrace);
 }

@@ -58,11 +58,15 @@ const Catalogue& russian() {
     return texts;
 }
 
-// The catalogue that belongs to a name, by exact name ("uk", "ru").
+// The names of the two catalogues.
+const QLatin1String kUkrainian("uk");
+const QLatin1String kRussian("ru");
+
+// The catalogue that belongs to a name, by exact name.
 const Catalogue* catalogueNamed(const QString& name) {
-    if (name == QLatin1String("uk"))
+    if (name == kUkrainian)
         return &ukrainian();
-    if (name == QLatin1String("ru"))
+    if (name == kRussian)
         return &russian();
     return nullptr;
 }
@@ -287,9 +291,12 @@ QString AppLocalizations::currentLocaleName() {
 }
 
 const QList<AppLocale>& AppLocalizations::supportedLocales() {
-    static const QList<AppLocale> locales{{QStringLiteral("uk"), std::nullopt},
-                                          {QStringLiteral("ru"), std::nullopt}};
+    static const QList<AppLocale> locales{{kUkrainian, std::nullopt}, {kRussian, std::nullopt}};
     return locales;
+}
+
+AppLocale AppLocalizations::textsLocale() {
+    return {kUkrainian, std::nullopt};
 }
 
 QString AppLocalizations::lookup(const QString& key, const QString& defaultText) {

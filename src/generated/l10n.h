@@ -29,7 +29,8 @@ struct AppLocale {
 // earlier load follows a later load too. A text that no loaded catalogue answers is returned in
 // Ukrainian, its built-in default.
 //
-// Outside the views: `AppLocalizations texts = co_await AppLocalizations::load("uk");`
+// Outside the views: `AppLocalizations texts = co_await AppLocalizations::load(locale);`, with
+// `locale` the texts' locale, `textsLocale()`.
 // The views read the same texts through the QML singleton `Texts`.
 class AppLocalizations {
 public:
@@ -41,9 +42,13 @@ public:
     // The same load, for callers that cannot await.
     static AppLocalizations loadNow(const AppLocale& locale);
 
+    // The locale of the interface at start and of every text outside the views (window title,
+    // tray menu): Ukrainian, whatever the system's locale.
+    static AppLocale textsLocale();
+
     // The current locale name; empty until the first load.
     static QString currentLocaleName();
-    // "uk", then "ru".
+    // Ukrainian, then Russian. No caller in the program but the delegate below; tests use it.
     static const QList<AppLocale>& supportedLocales();
 
     // "en-us" -> "en_US": names longer than four characters with a separator at index 2 or 3

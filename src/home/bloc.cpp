@@ -10,19 +10,6 @@
 
 #include <utility>
 
-namespace {
-
-// Tray menu positions whose labels the state machine keeps in step.
-constexpr int kTogglePlayPosition = 1;
-constexpr int kToggleQualityPosition = 2;
-
-// Texts outside the views always come from the Ukrainian catalogue.
-QString textLocale() {
-    return QStringLiteral("uk");
-}
-
-} // namespace
-
 HomeBloc::HomeBloc(AudioRepositoryImpl& audioRepository, DataRepository& dataRepository,
                    CustomTrayListener& trayListener, HomeBlocTimings timings, QObject* parent)
     : QObject(parent)
@@ -92,19 +79,19 @@ QCoro::Task<void> HomeBloc::dispatch(HomeEvent event) {
 }
 
 void HomeBloc::onTrayKey(const QString& key) {
-    if (key == QLatin1String("toggle_play")) {
+    if (key == CustomTrayListener::key(CustomTrayListener::TogglePlay)) {
         if (!state().isOffline())
             add(HomeEvents::TogglePlay{});
-    } else if (key == QLatin1String("toggle_quality")) {
+    } else if (key == CustomTrayListener::key(CustomTrayListener::ToggleQuality)) {
         add(HomeEvents::ToggleQuality{!state().playInfo().isBestQuality()});
-    } else if (key == QLatin1String("hide_in_tray")) {
+    } else if (key == CustomTrayListener::key(CustomTrayListener::HideInTray)) {
         spawn(toggleHideInTray(&trayListener_));
     }
     // Every other key is the tray listener's own business.
 }
 
 QCoro::Task<void> HomeBloc::toggleHideInTray(CustomTrayListener* trayListener) {
-    const QString locale = textLocale();
+    const AppLocale locale = AppLocalizations::textsLocale();
     co_await AppLocalizations::load(locale);
     co_await trayListener->toggleHideInTray();
 }
@@ -122,7 +109,7 @@ QCoro::Task<void> HomeBloc::_handleInit() {
             co_return;
         publishWith({.config = config});
 
-        const QString locale = textLocale();
+        const AppLocale locale = AppLocalizations::textsLocale();
         const AppLocalizations texts = co_await AppLocalizations::load(locale);
         if (!self)
             co_return;
@@ -153,7 +140,7 @@ QCoro::Task<void> HomeBloc::_handleInit() {
         spawn(audioRepository_.loadStream(config.urlHi()));
         // Every successful run loads the high-quality stream: the shown quality and the tray's
         // quality entry say so too, also when a switch to low quality came before this run.
-        trayListener_.setLabel(kToggleQualityPosition, texts.lowQuality());
+        trayListener_.setLabel(CustomTrayListener::ToggleQuality, texts.lowQuality());
         trayListener_.updateMenu();
         publishWith(
             {.playInfo = state().playInfo().copyWith({.isBestQuality = true}), .isOffline = false});
@@ -214,7 +201,7 @@ QCoro::Task<void> HomeBloc::readTitle() {
 QCoro::Task<void> HomeBloc::_handleTogglePlay() {
     QPointer<HomeBloc> self(this);
     print(QStringLiteral("1"));
-    const QString locale = textLocale();
+    const AppLocale locale = AppLocalizations::textsLocale();
     const AppLocalizations texts = co_await AppLocalizations::load(locale);
     if (!self)
         co_return;
@@ -222,12 +209,12 @@ QCoro::Task<void> HomeBloc::_handleTogglePlay() {
         co_await audioRepository_.play();
         if (!self)
             co_return;
-        trayListener_.setLabel(kTogglePlayPosition, texts.pause());
+        trayListener_.setLabel(CustomTrayListener::TogglePlay, texts.pause());
     } else {
         co_await audioRepository_.pause();
         if (!self)
             co_return;
-        trayListener_.setLabel(kTogglePlayPosition, texts.play());
+        trayListener_.setLabel(CustomTrayListener::TogglePlay, texts.play());
     }
     trayListener_.updateMenu();
     // The opposite of what holds now, after the waits.
@@ -240,11 +227,11 @@ QCoro::Task<void> HomeBloc::_handleToggleQuality(bool isBestQuality) {
     if (!state().config())
         throw Error(std::string("no configuration to switch the stream quality"));
     const QString url = isBestQuality ? state().config()->urlHi() : state().config()->urlLow();
-    const QString locale = textLocale();
+    const AppLocale locale = AppLocalizations::textsLocale();
     const AppLocalizations texts = co_await AppLocalizations::load(locale);
     if (!self)
         co_return;
-    trayListener_.setLabel(kToggleQualityPosition,
+    trayListener_.setLabel(CustomTrayListener::ToggleQuality,
                            isBestQuality ? texts.lowQuality() : texts.highQuality());
     trayListener_.updateMenu();
     publishWith({.playInfo = state().playInfo().copyWith({.isBestQuality = isBestQuality})});

@@ -37,7 +37,7 @@ struct HomeBlocTimings {
 //
 // Handlers run on the event loop and interleave where they wait; each reads the current state
 // again after a wait, and every publication copies the state current at that moment. The tray
-// labels at positions 1 (play/pause) and 2 (quality) follow what the handlers did.
+// menu's play/pause and quality labels follow what the handlers did.
 //
 // The collaborators must outlive the state machine; the state machine may go before them (its
 // handlers stop at their next wait).

@@ -12,8 +12,7 @@
 QString PendingDependencies::failureText() const {
     if (!failure_)
         return {};
-    const FailureDescription d = describeFailure(failure_);
-    return d.type + QStringLiteral(": ") + d.message;
+    return describeFailure(failure_).line();
 }
 
 QCoro::Task<std::shared_ptr<const DependencyList>>
@@ -52,10 +51,6 @@ QCoro::Task<void> collect(QCoro::Task<DependencyList> steps,
     } catch (...) {
         into->fail(std::current_exception());
     }
-}
-
-QString failureLine(const FailureDescription& d) {
-    return d.type + QStringLiteral(": ") + d.message;
 }
 
 } // namespace
@@ -99,7 +94,7 @@ QCoro::Task<void> InitializationExecutor::run(QPointer<InitializationExecutor> s
     } catch (...) {
         const auto failure = std::current_exception();
         const FailureDescription d = describeFailure(failure);
-        Log::error(failureLine(d), d.stackTrace);
+        Log::error(d.line(), d.stackTrace);
         if (self && self->current_ == pending)
             self->current_.reset();
         pending->fail(failure);
@@ -126,7 +121,7 @@ QCoro::Task<DependencyList> InitializationExecutor::runWithinLimit() {
                              const FailureDescription d = describeFailure(raw->failure());
                              Log::error(QStringLiteral("A start-up step failed after the time "
                                                        "limit: ") +
-                                            failureLine(d),
+                                            d.line(),
                                         d.stackTrace);
                          });
         const auto seconds = std::chrono::duration<double>(limit).count();
@@ -166,7 +161,7 @@ void InitializationExecutor::notifyProgress(int, const QString&) {
 QCoro::Task<void> InitializationExecutor::_catchExceptions() {
     try {
         FailureHooks::setPlatformHook([](std::exception_ptr failure, const QString& stackTrace) {
-            Log::error(failureLine(describeFailure(failure)), stackTrace);
+            Log::error(describeFailure(failure).line(), stackTrace);
             return true;
         });
         FailureHooks::ToolkitHook previous = FailureHooks::toolkitHook();

@@ -39,10 +39,10 @@ QCoro::Task<Dependency> platformStart(DesktopServices services) {
 }
 
 QCoro::Task<Dependency> trayListener(DesktopServices services) {
-    const QString locale = QStringLiteral("uk");
+    const AppLocale locale = AppLocalizations::textsLocale();
     AppLocalizations texts = co_await AppLocalizations::load(locale);
-    const QString key = QString::fromLatin1(CustomTrayListener::hideInTrayKey);
-    const std::optional<bool> stored = co_await services.preferences->getBool(key);
+    const QString preference = CustomTrayListener::hideInTrayPreference();
+    const std::optional<bool> stored = co_await services.preferences->getBool(preference);
     const bool hideInTray = stored.value_or(false);
     co_return Dependency(std::make_unique<CustomTrayListener>(
         std::move(texts), hideInTray, *services.window, *services.tray, *services.preferences));

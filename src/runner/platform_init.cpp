@@ -15,7 +15,7 @@ QCoro::Task<void> PlatformInit::_desktopInitialization(WindowService& window, Tr
         Log::info(QStringLiteral("Platform services that failed to register: %1")
                       .arg(unregistered.join(QStringLiteral(", "))));
 
-    const QString locale = QStringLiteral("uk");
+    const AppLocale locale = AppLocalizations::textsLocale();
     const AppLocalizations texts = co_await AppLocalizations::load(locale);
 
     co_await window.ensureInitialized();

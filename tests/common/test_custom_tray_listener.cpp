@@ -53,7 +53,7 @@ private slots:
         QFETCH(QString, position3);
         QFETCH(QStringList, windowCalls);
 
-        TrayListenerRig f(hideInTray, loadedBefore);
+        TrayListenerRig f(hideInTray, AppLocale::fromName(loadedBefore));
         const QList<TrayMenuItem>& menu = f.listener->menu();
         QCOMPARE(menu.size(), 6);
 

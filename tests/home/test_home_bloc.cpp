@@ -63,8 +63,8 @@ private slots:
         QCOMPARE(rig.audio.calls,
                  (QStringList{"pause", "play", "pause",
                               "loadStream(" + QString::fromUtf8(station::urlHi) + ")"}));
-        QCOMPARE(rig.listener->label(1), kPlay);
-        QCOMPARE(rig.listener->label(2), kLowQuality);
+        QCOMPARE(rig.listener->label(CustomTrayListener::TogglePlay), kPlay);
+        QCOMPARE(rig.listener->label(CustomTrayListener::ToggleQuality), kLowQuality);
     }
 
     void startUpOverTheRealAudioRepository() {
@@ -95,7 +95,7 @@ private slots:
         rig.bloc->add(HomeEvents::TogglePlay{});
         QTRY_VERIFY(rig.bloc->state().playInfo().isPlaying());
         QVERIFY(rig.player->playing());
-        QCOMPARE(rig.listener->label(1), kPause);
+        QCOMPARE(rig.listener->label(CustomTrayListener::TogglePlay), kPause);
     }
 
     void unreachableServer_data() {
@@ -272,16 +272,16 @@ private slots:
         QTRY_COMPARE(rig.states.size(), 5);
         rig.audio.calls.clear();
 
-        rig.tray.clickKey(QStringLiteral("toggle_play"));
+        rig.click(CustomTrayListener::TogglePlay);
         QTRY_VERIFY(rig.bloc->state().playInfo().isPlaying());
         QCOMPARE(rig.audio.calls, QStringList{"play"});
-        QCOMPARE(rig.listener->label(1), kPause);
+        QCOMPARE(rig.listener->label(CustomTrayListener::TogglePlay), kPause);
 
-        rig.tray.clickKey(QStringLiteral("toggle_play"));
+        rig.click(CustomTrayListener::TogglePlay);
         QTRY_VERIFY(!rig.bloc->state().playInfo().isPlaying());
         QCOMPARE(rig.audio.calls, (QStringList{"play", "pause"}));
-        QCOMPARE(rig.listener->label(1), kPlay);
-        QVERIFY(rig.tray.installedMenu.at(1).label == kPlay);
+        QCOMPARE(rig.listener->label(CustomTrayListener::TogglePlay), kPlay);
+        QVERIFY(rig.tray.installedMenu.at(CustomTrayListener::TogglePlay).label == kPlay);
     }
 
     void trayTogglePlayIsIgnoredOffline() {
@@ -290,11 +290,11 @@ private slots:
         rig.startUp();
         QVERIFY(rig.bloc->state().isOffline());
         const int published = static_cast<int>(rig.states.size());
-        rig.tray.clickKey(QStringLiteral("toggle_play"));
+        rig.click(CustomTrayListener::TogglePlay);
         settle();
         QVERIFY(!rig.audio.calls.contains(QStringLiteral("play")));
         QCOMPARE(rig.states.size(), published);
-        QCOMPARE(rig.listener->label(1), kPlay);
+        QCOMPARE(rig.listener->label(CustomTrayListener::TogglePlay), kPlay);
     }
 
     void failingPlayChangesNothing() {
@@ -307,7 +307,7 @@ private slots:
         QTRY_COMPARE(log.lines(LogLevel::Error).size(), 1);
         settle();
         QCOMPARE(rig.states.size(), 5);
-        QCOMPARE(rig.listener->label(1), kPlay);
+        QCOMPARE(rig.listener->label(CustomTrayListener::TogglePlay), kPlay);
     }
 
     void toggleQuality_data() {
@@ -327,15 +327,15 @@ private slots:
         const QString hi = offline ? QString() : QString::fromUtf8(station::urlHi);
 
         // From the tray: the opposite of the quality shown.
-        rig.tray.clickKey(QStringLiteral("toggle_quality"));
+        rig.click(CustomTrayListener::ToggleQuality);
         QTRY_VERIFY(!rig.bloc->state().playInfo().isBestQuality());
-        QCOMPARE(rig.listener->label(2), kHighQuality);
+        QCOMPARE(rig.listener->label(CustomTrayListener::ToggleQuality), kHighQuality);
         QTRY_COMPARE(rig.audio.calls, QStringList{"loadStream(" + low + ")"});
-        QVERIFY(rig.tray.installedMenu.at(2).label == kHighQuality);
+        QVERIFY(rig.tray.installedMenu.at(CustomTrayListener::ToggleQuality).label == kHighQuality);
 
-        rig.tray.clickKey(QStringLiteral("toggle_quality"));
+        rig.click(CustomTrayListener::ToggleQuality);
         QTRY_VERIFY(rig.bloc->state().playInfo().isBestQuality());
-        QCOMPARE(rig.listener->label(2), kLowQuality);
+        QCOMPARE(rig.listener->label(CustomTrayListener::ToggleQuality), kLowQuality);
         QTRY_COMPARE(rig.audio.calls,
                      (QStringList{"loadStream(" + low + ")", "loadStream(" + hi + ")"}));
     }
@@ -347,7 +347,7 @@ private slots:
         QTRY_COMPARE(log.lines(LogLevel::Error).size(), 1);
         settle();
         QVERIFY(rig.states.isEmpty());
-        QCOMPARE(rig.listener->label(2), kLowQuality);
+        QCOMPARE(rig.listener->label(CustomTrayListener::ToggleQuality), kLowQuality);
         QVERIFY(rig.audio.calls.isEmpty());
     }
 
@@ -423,13 +423,13 @@ private slots:
         }
         rig.bloc->add(HomeEvents::ToggleQuality{false});
         QTRY_VERIFY(!rig.bloc->state().playInfo().isBestQuality());
-        QCOMPARE(rig.listener->label(2), kHighQuality);
+        QCOMPARE(rig.listener->label(CustomTrayListener::ToggleQuality), kHighQuality);
         QTRY_VERIFY(rig.audio.calls.constLast().startsWith(QStringLiteral("loadStream")));
 
         rig.audio.calls.clear();
         const qsizetype before = rig.states.size();
         rig.bloc->add(HomeEvents::Init{});
-        QTRY_COMPARE(rig.listener->label(2), kLowQuality);
+        QTRY_COMPARE(rig.listener->label(CustomTrayListener::ToggleQuality), kLowQuality);
         settle();
         QCOMPARE(rig.states.at(before).config()->urlHi(), QString::fromUtf8(station::urlHi));
         QVERIFY(rig.states.at(before).config() != rig.states.at(before - 1).config());
@@ -475,7 +475,7 @@ private slots:
         const int readings = rig.requestsFor("/meta.json");
         rig.server.setAnswer("/meta.json", HttpAnswer::json(station::title("Song B")));
         rig.bloc->add(HomeEvents::TogglePlay{});
-        rig.tray.clickKey(QStringLiteral("toggle_quality"));
+        rig.click(CustomTrayListener::ToggleQuality);
         settle(300);
         QCOMPARE(rig.requestsFor("/meta.json"), readings);
         QCOMPARE(rig.states.size(), 5);
@@ -484,10 +484,11 @@ private slots:
 
     void hideInTrayKeyRunsTheToggle() {
         HomeRig rig;
-        rig.tray.clickKey(QStringLiteral("hide_in_tray"));
+        rig.click(CustomTrayListener::HideInTray);
         QTRY_VERIFY(rig.window.preventClose);
         QTRY_COMPARE(rig.preferences.values.value(QStringLiteral("hide_in_tray")), true);
-        QCOMPARE(rig.listener->label(3), QStringLiteral("Не згортати в трей"));
+        QCOMPARE(rig.listener->label(CustomTrayListener::HideInTray),
+                 QStringLiteral("Не згортати в трей"));
         QVERIFY(rig.states.isEmpty());
     }
 };

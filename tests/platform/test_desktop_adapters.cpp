@@ -193,7 +193,7 @@ private slots:
         QVERIFY(finish(windowService.ensureInitialized()));
         QVERIFY(finish(tray.setIcon(QStringLiteral("assets/images/app_icon.ico"))));
         QVERIFY(finish(tray.setToolTip(QStringLiteral("Радіо Велмора"))));
-        const auto texts = AppLocalizations::loadNow(AppLocale::fromName(QStringLiteral("uk")));
+        const auto texts = AppLocalizations::loadNow(AppLocalizations::textsLocale());
         CustomTrayListener listener(texts, false, windowService, tray, preferences);
         QStringList keys;
         listener.listen([&keys](const QString& key) { keys.append(key); });

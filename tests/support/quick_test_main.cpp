@@ -1,6 +1,6 @@
 // Qt Quick Test runner: runs the tst_*.qml files found under QUICK_TEST_SOURCE_DIR with the
-// program's QML module and the test support module, the program's fonts, and the interface in
-// Ukrainian, as after start-up. Built once per QML test (see velmora_add_quick_test).
+// program's QML module and the test support module, the program's fonts, and the texts in their
+// locale, as after start-up. Built once per QML test (see velmora_add_quick_test).
 #include "generated/assets.h"
 #include "generated/l10n.h"
 
@@ -16,9 +16,7 @@ class QuickTestSetup : public QObject {
     Q_OBJECT
 
 public slots:
-    void applicationAvailable() {
-        AppLocalizations::loadNow(AppLocale::fromName(QStringLiteral("uk")));
-    }
+    void applicationAvailable() { AppLocalizations::loadNow(AppLocalizations::textsLocale()); }
     void qmlEngineAvailable(QQmlEngine* engine) {
         // The modules' qmldir files lie at qrc:/Velmora/qmldir and qrc:/VelmoraTest/qmldir.
         engine->addImportPath(QStringLiteral("qrc:/"));

@@ -57,7 +57,7 @@ private slots:
     void initTestCase() {
         Assets::installFonts();
         // The interface's language, as after start-up.
-        AppLocalizations::loadNow(AppLocale::fromName(QStringLiteral("uk")));
+        AppLocalizations::loadNow(AppLocalizations::textsLocale());
     }
 
     void everyButtonHasAName_data() {
