@@ -7,56 +7,23 @@ namespace {
 
 using Catalogue = QHash<QString, QString>;
 
+#define VELMORA_UKRAINIAN_ROW(key, ukrainian, russian)                                             \
+    {QStringLiteral(#key), QStringLiteral(ukrainian)},
+#define VELMORA_RUSSIAN_ROW(key, ukrainian, russian)                                               \
+    {QStringLiteral(#key), QStringLiteral(russian)},
+
 const Catalogue& ukrainian() {
-    static const Catalogue texts{
-        {QStringLiteral("appName"), QStringLiteral("Велмора")},
-        {QStringLiteral("dailySchedule"), QStringLiteral("Розклад дня")},
-        {QStringLiteral("dontHideInTray"), QStringLiteral("Не згортати в трей")},
-        {QStringLiteral("exit"), QStringLiteral("Вийти")},
-        {QStringLiteral("hideInTray"), QStringLiteral("Згортати в трей")},
-        {QStringLiteral("highQuality"), QStringLiteral("Висока якість")},
-        {QStringLiteral("home"), QStringLiteral("Головна")},
-        {QStringLiteral("lowQuality"), QStringLiteral("Низька якість")},
-        {QStringLiteral("mediaItemAlbum"), QStringLiteral("Радіо Велмора")},
-        {QStringLiteral("notificationTitle"), QStringLiteral("Повідомлення від радіо")},
-        {QStringLiteral("notificationsChannelDescription"),
-         QStringLiteral("Повідомлення від радіо")},
-        {QStringLiteral("nowPlaying"), QStringLiteral("Зараз грає")},
-        {QStringLiteral("pause"), QStringLiteral("Пауза")},
-        {QStringLiteral("play"), QStringLiteral("Грати")},
-        {QStringLiteral("playlist"), QStringLiteral("Плейлист")},
-        {QStringLiteral("radio"), QStringLiteral("Радіо")},
-        {QStringLiteral("showWindow"), QStringLiteral("Показати вікно")},
-        {QStringLiteral("today"), QStringLiteral("Сьогодні")},
-        {QStringLiteral("writeTo"), QStringLiteral("Написати в ефір")},
-    };
+    static const Catalogue texts{VELMORA_TEXTS(VELMORA_UKRAINIAN_ROW)};
     return texts;
 }
 
 const Catalogue& russian() {
-    static const Catalogue texts{
-        {QStringLiteral("appName"), QStringLiteral("Велмора")},
-        {QStringLiteral("dailySchedule"), QStringLiteral("Расписание дня")},
-        {QStringLiteral("dontHideInTray"), QStringLiteral("Не сворачивать в трей")},
-        {QStringLiteral("exit"), QStringLiteral("Выйти")},
-        {QStringLiteral("hideInTray"), QStringLiteral("Сворачивать в трей")},
-        {QStringLiteral("highQuality"), QStringLiteral("Высокое качество")},
-        {QStringLiteral("home"), QStringLiteral("Главная")},
-        {QStringLiteral("lowQuality"), QStringLiteral("Низкое качество")},
-        {QStringLiteral("mediaItemAlbum"), QStringLiteral("Радио Велмора")},
-        {QStringLiteral("notificationTitle"), QStringLiteral("Уведомление от радио")},
-        {QStringLiteral("notificationsChannelDescription"), QStringLiteral("Уведомления от радио")},
-        {QStringLiteral("nowPlaying"), QStringLiteral("Сейчас играет")},
-        {QStringLiteral("pause"), QStringLiteral("Пауза")},
-        {QStringLiteral("play"), QStringLiteral("Играть")},
-        {QStringLiteral("playlist"), QStringLiteral("Плейлист")},
-        {QStringLiteral("radio"), QStringLiteral("Радио")},
-        {QStringLiteral("showWindow"), QStringLiteral("Показать окно")},
-        {QStringLiteral("today"), QStringLiteral("Сегодня")},
-        {QStringLiteral("writeTo"), QStringLiteral("Написать в эфир")},
-    };
+    static const Catalogue texts{VELMORA_TEXTS(VELMORA_RUSSIAN_ROW)};
     return texts;
 }
+
+#undef VELMORA_UKRAINIAN_ROW
+#undef VELMORA_RUSSIAN_ROW
 
 // The names of the two catalogues.
 const QLatin1String kUkrainian("uk");
@@ -323,64 +290,12 @@ void AppLocalizations::removeChangeListener(int id) {
     state().listeners.erase(id);
 }
 
-QString AppLocalizations::appName() const {
-    return lookup(QStringLiteral("appName"), QStringLiteral("Велмора"));
-}
-QString AppLocalizations::dailySchedule() const {
-    return lookup(QStringLiteral("dailySchedule"), QStringLiteral("Розклад дня"));
-}
-QString AppLocalizations::dontHideInTray() const {
-    return lookup(QStringLiteral("dontHideInTray"), QStringLiteral("Не згортати в трей"));
-}
-QString AppLocalizations::exit() const {
-    return lookup(QStringLiteral("exit"), QStringLiteral("Вийти"));
-}
-QString AppLocalizations::hideInTray() const {
-    return lookup(QStringLiteral("hideInTray"), QStringLiteral("Згортати в трей"));
-}
-QString AppLocalizations::highQuality() const {
-    return lookup(QStringLiteral("highQuality"), QStringLiteral("Висока якість"));
-}
-QString AppLocalizations::home() const {
-    return lookup(QStringLiteral("home"), QStringLiteral("Головна"));
-}
-QString AppLocalizations::lowQuality() const {
-    return lookup(QStringLiteral("lowQuality"), QStringLiteral("Низька якість"));
-}
-QString AppLocalizations::mediaItemAlbum() const {
-    return lookup(QStringLiteral("mediaItemAlbum"), QStringLiteral("Радіо Велмора"));
-}
-QString AppLocalizations::notificationTitle() const {
-    return lookup(QStringLiteral("notificationTitle"), QStringLiteral("Повідомлення від радіо"));
-}
-QString AppLocalizations::notificationsChannelDescription() const {
-    return lookup(QStringLiteral("notificationsChannelDescription"),
-                  QStringLiteral("Повідомлення від радіо"));
-}
-QString AppLocalizations::nowPlaying() const {
-    return lookup(QStringLiteral("nowPlaying"), QStringLiteral("Зараз грає"));
-}
-QString AppLocalizations::pause() const {
-    return lookup(QStringLiteral("pause"), QStringLiteral("Пауза"));
-}
-QString AppLocalizations::play() const {
-    return lookup(QStringLiteral("play"), QStringLiteral("Грати"));
-}
-QString AppLocalizations::playlist() const {
-    return lookup(QStringLiteral("playlist"), QStringLiteral("Плейлист"));
-}
-QString AppLocalizations::radio() const {
-    return lookup(QStringLiteral("radio"), QStringLiteral("Радіо"));
-}
-QString AppLocalizations::showWindow() const {
-    return lookup(QStringLiteral("showWindow"), QStringLiteral("Показати вікно"));
-}
-QString AppLocalizations::today() const {
-    return lookup(QStringLiteral("today"), QStringLiteral("Сьогодні"));
-}
-QString AppLocalizations::writeTo() const {
-    return lookup(QStringLiteral("writeTo"), QStringLiteral("Написати в ефір"));
-}
+#define VELMORA_TEXT_ACCESSOR(key, ukrainian, russian)                                             \
+    QString AppLocalizations::key() const {                                                        \
+        return lookup(QStringLiteral(#key), QStringLiteral(ukrainian));                            \
+    }
+VELMORA_TEXTS(VELMORA_TEXT_ACCESSOR)
+#undef VELMORA_TEXT_ACCESSOR
 
 bool AppLocalizationDelegate::isSupported(const AppLocale& locale) const {
     const QString language = currentLanguageCode(locale.languageCode);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "generated/text_table.h"
+
 #include <QCoro/QCoroTask>
 #include <QList>
 #include <QLocale>
@@ -65,25 +67,10 @@ public:
     static int addChangeListener(std::function<void()> listener);
     static void removeChangeListener(int id);
 
-    QString appName() const;
-    QString dailySchedule() const;
-    QString dontHideInTray() const;
-    QString exit() const;
-    QString hideInTray() const;
-    QString highQuality() const;
-    QString home() const;
-    QString lowQuality() const;
-    QString mediaItemAlbum() const;
-    QString notificationTitle() const;
-    QString notificationsChannelDescription() const;
-    QString nowPlaying() const;
-    QString pause() const;
-    QString play() const;
-    QString playlist() const;
-    QString radio() const;
-    QString showWindow() const;
-    QString today() const;
-    QString writeTo() const;
+    // One accessor per text of text_table.h, named by its key: `texts.nowPlaying()`.
+#define VELMORA_TEXT_ACCESSOR(key, ukrainian, russian) QString key() const;
+    VELMORA_TEXTS(VELMORA_TEXT_ACCESSOR)
+#undef VELMORA_TEXT_ACCESSOR
 
 private:
     AppLocalizations() = default;

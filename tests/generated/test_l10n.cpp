@@ -104,6 +104,9 @@ private slots:
         // The current locale name is process-wide: the earlier accessor follows it.
         QCOMPARE((uk.*getter)(), russian);
         QCOMPARE(QString::fromUtf8((uk.*getter)().toUtf8()), russian); // byte-exact round trip
+        // The views read the same text through the property named by its key.
+        const Texts views;
+        QCOMPARE(views.property(QTest::currentDataTag()).toString(), russian);
     }
 
     void loadSetsTheCurrentLocaleName_data() {
