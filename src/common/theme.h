@@ -6,12 +6,12 @@
 #include <QtQml/qqmlregistration.h>
 
 // The look of the main frame: colours and font of the themed text, and how controls react to a
-// press. Views read these from the `CustomTheme` singleton instead of spelling colours.
+// press. Views read these from the `CustomTheme` singleton instead of spelling colours. The font
+// family is the application's default font (Assets::installFonts), so views never name it.
 class CustomTheme : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
-    Q_PROPERTY(QString fontFamily READ fontFamily CONSTANT)
     // Body, title and label text.
     Q_PROPERTY(QColor textColor READ textColor CONSTANT)
     // Display and headline text.

@@ -1,6 +1,7 @@
 #include "generated/assets.h"
 
 #include "common/log.h"
+#include "common/theme.h"
 
 #include <QFont>
 #include <QFontDatabase>
@@ -41,9 +42,9 @@ bool Assets::installFonts() {
     if (family.isEmpty())
         return false;
     // The files name their family "Open Sans"; the views ask for "OpenSans".
-    if (family != fontFamily())
-        QFont::insertSubstitution(fontFamily(), family);
-    QFont font(fontFamily());
+    if (family != CustomTheme::fontFamily())
+        QFont::insertSubstitution(CustomTheme::fontFamily(), family);
+    QFont font(CustomTheme::fontFamily());
     font.setPixelSize(14);
     QGuiApplication::setFont(font);
     installed = complete;

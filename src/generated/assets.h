@@ -48,12 +48,10 @@ public:
     static QUrl socWhatsapp() { return url(QStringLiteral("assets/svg/soc_whatsapp.svg")); }
     static QVariantList preloadOrder();
 
-    // The font family of all themed text.
-    static QString fontFamily() { return QStringLiteral("OpenSans"); }
-
-    // Registers the bundled OpenSans faces under the family name "OpenSans" and makes it the
-    // application's default font, with a pixel size, so that the system's font DPI (its text-size
-    // setting) enlarges no text. Idempotent; needs the application object. Returns false (and
-    // logs) when a face could not be registered.
+    // Registers the bundled OpenSans faces under the theme's family name
+    // (CustomTheme::fontFamily(), "OpenSans") and makes it the application's default font, with a
+    // pixel size, so that the system's font DPI (its text-size setting) enlarges no text. Every
+    // text of the views takes this font unless it names another. Idempotent; needs the
+    // application object. Returns false (and logs) when a face could not be registered.
     static bool installFonts();
 };

@@ -120,14 +120,13 @@ Item {
                                 textFormat: Text.PlainText
                                 horizontalAlignment: Text.AlignHCenter
                                 verticalAlignment: Text.AlignVCenter
-                                font.family: CustomTheme.fontFamily
                                 font.pixelSize: Math.round(11.89 * root.s)
                                 font.weight: Font.Bold
                                 color: dayButton.selected ? "white" : "#1C1C1C"
                             }
                             background: Rectangle {
                                 radius: 130
-                                color: dayButton.selected ? "#674921" : "#14754222"
+                                color: dayButton.selected ? CustomTheme.textColor : "#14754222"
 
                                 Rectangle {
                                     // the outline, set in from the pill's edge
@@ -292,7 +291,6 @@ Item {
                         anchors.centerIn: parent
                         text: Texts.nowPlaying.toUpperCase()
                         textFormat: Text.PlainText
-                        font.family: CustomTheme.fontFamily
                         font.pixelSize: Math.round(11.89 * 1.1 * root.s)
                         font.weight: Font.Bold
                         color: "white"
@@ -318,10 +316,9 @@ Item {
                     wrapMode: Text.Wrap
                     maximumLineCount: 2
                     elide: Text.ElideRight
-                    font.family: CustomTheme.fontFamily
                     font.pixelSize: Math.round(11.89 * 1.2 * root.s)
                     font.weight: Font.Bold
-                    color: "#674921"
+                    color: CustomTheme.textColor
                 }
 
                 Rectangle {
@@ -339,7 +336,6 @@ Item {
                         anchors.centerIn: parent
                         text: root._field(entryColumn.entry, "startTime")
                         textFormat: Text.PlainText
-                        font.family: CustomTheme.fontFamily
                         font.pixelSize: Math.round(11.89 * 1.2 * root.s)
                         font.weight: Font.Bold
                         color: "white"

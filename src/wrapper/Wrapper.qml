@@ -109,7 +109,6 @@ Item {
                             objectName: "appNameText"
                             anchors.horizontalCenter: parent.horizontalCenter
                             text: Texts.appName.toUpperCase()
-                            font.family: CustomTheme.fontFamily
                             font.pixelSize: 25 * root.s
                             font.weight: 800
                             lineHeight: 0.9
@@ -119,7 +118,6 @@ Item {
                             objectName: "radioText"
                             anchors.horizontalCenter: parent.horizontalCenter
                             text: Texts.radio.toLowerCase()
-                            font.family: CustomTheme.fontFamily
                             font.pixelSize: CustomTheme.appBarTitleSize
                             lineHeight: 1.0
                             color: CustomTheme.textColor

@@ -135,6 +135,7 @@ TestCase {
         compare(appBar.width, 532)
         const appName = findChild(builder.frame, "appNameText")
         compare(appName.text, Texts.appName.toUpperCase())
+        compare(appName.font.family, "OpenSans") // the application's font
         compare(appName.font.pixelSize, 25)
         compare(appName.font.weight, 800)
         compare(appName.color, CustomTheme.textColor)

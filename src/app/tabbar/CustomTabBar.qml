@@ -134,10 +134,9 @@ Item {
                             text: modelData.toUpperCase()
                             horizontalAlignment: Text.AlignHCenter
                             verticalAlignment: Text.AlignVCenter
-                            font.family: CustomTheme.fontFamily
                             font.pixelSize: 15 * root.factor * root.s
                             font.weight: 700
-                            color: "#FF674921"
+                            color: CustomTheme.textColor
                         }
                         onClicked: root.select(index)
                     }

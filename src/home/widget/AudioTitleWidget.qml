@@ -37,7 +37,6 @@ Rectangle {
         text: root.title
         textFormat: Text.PlainText
         wrapMode: Text.NoWrap
-        font.family: CustomTheme.fontFamily
         font.pixelSize: Math.round(28 * root.textFactor * FigmaSizer.scale)
         font.weight: Font.Bold
         color: CustomTheme.textColor

@@ -37,10 +37,8 @@ Column {
             anchors.centerIn: parent
             text: Texts.writeTo.toUpperCase()
             textFormat: Text.PlainText
-            font.family: CustomTheme.fontFamily
             font.pixelSize: Math.round(16 * root.s)
-            // filled: the brown of the design; plain: the theme's text colour (the same brown)
-            color: root.filled ? "#674921" : CustomTheme.textColor
+            color: CustomTheme.textColor
         }
     }
 
@@ -69,7 +67,7 @@ Column {
                 Button {
                     id: messengerButton
                     objectName: "social_" + modelData.key
-                    readonly property color iconColor: root.filled ? "white" : "#674921"
+                    readonly property color iconColor: root.filled ? "white" : CustomTheme.textColor
                     implicitWidth: 117 * root.s
                     implicitHeight: 50 * root.s
                     padding: 0

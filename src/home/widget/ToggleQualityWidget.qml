@@ -45,7 +45,6 @@ Item {
             text: Texts.highQuality.toUpperCase()
             textFormat: Text.PlainText
             wrapMode: Text.WordWrap
-            font.family: CustomTheme.fontFamily
             font.pixelSize: Math.round((root.large ? 27 : 18) * root.s)
             font.weight: Font.Bold
             color: CustomTheme.textColor
