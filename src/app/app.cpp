@@ -11,6 +11,7 @@
 #include "runner/dependencies_scope.h"
 
 #include <QLocale>
+#include <chrono>
 
 App::App(QObject* parent)
     : QObject(parent)
@@ -30,7 +31,12 @@ HomeViewModel* App::homeViewModel() {
         DataRepository& data = DependenciesScope::of<DataRepository>();
         AudioRepositoryWindows& audio = DependenciesScope::of<AudioRepositoryWindows>();
         CustomTrayListener& tray = DependenciesScope::of<CustomTrayListener>();
-        bloc_ = new HomeBloc(audio, data, tray, HomeBlocTimings{}, this);
+        HomeBlocTimings timings;
+#ifdef VELMORA_BENCH_TITLE_POLL_MS
+        // Benchmark builds only (bench/run): a short title poll, to measure memory over many polls.
+        timings.titlePollPeriod = std::chrono::milliseconds(VELMORA_BENCH_TITLE_POLL_MS);
+#endif
+        bloc_ = new HomeBloc(audio, data, tray, timings, this);
         bloc_->add(HomeEvents::Init{});
         viewModel_ = new HomeViewModel(*bloc_, this);
     } catch (...) {

@@ -37,7 +37,7 @@ void AudioRepositoryWindows::_onPlayerState(bool, AudioStreamPlayer::ProcessingS
     print(QStringLiteral("setting volume"));
     if (isPaused_) {
         spawn(api_->pause());
-        print(QStringLiteral("true")); // the value of isPaused
+        print(QStringLiteral("true")); // the value of isPaused_
     } else {
         unmuteTimer_.start(timings_.unmuteDelay);
     }

@@ -26,7 +26,7 @@ struct AudioRepositoryTimings {
 //   volume returns to 1 after the unmute delay (and the player is started if it is not playing),
 //   so the first moments after each such report are silent. While paused, a ready player is
 //   paused again.
-// `isPaused` (the caller's last request) arbitrates between overlapping requests: a pause that
+// `isPaused_` (the caller's last request) arbitrates between overlapping requests: a pause that
 // arrives while play or loadStream waits wins, and neither starts the player afterwards.
 //
 // Lives for the whole run: its coroutines touch it after each wait.

@@ -70,7 +70,7 @@ public:
     static QString loadedMediaBackend();
 
 signals:
-    // A load in progress has come to an end: loaded, or failed (see loadFailure()).
+    // A load in progress has come to an end: loaded, or failed (then `loadFailure_` says why).
     void loadSettled();
 
 private:

@@ -18,10 +18,6 @@ HomeBloc::HomeBloc(AudioRepositoryImpl& audioRepository, DataRepository& dataRep
     , trayListener_(trayListener)
     , timings_(timings)
     , container_(HomeState()) {
-#ifdef VELMORA_BENCH_TITLE_POLL_MS
-    // Benchmark builds only: a short title poll, to measure memory over many polls.
-    timings_.titlePollPeriod = std::chrono::milliseconds(VELMORA_BENCH_TITLE_POLL_MS);
-#endif
     container_.subscribe([this](const HomeState& state) { emit stateChanged(state); });
     // The tray listener lives as long as the program; this state machine may go earlier.
     trayListener_.listen([self = QPointer<HomeBloc>(this)](const QString& key) {
@@ -74,8 +70,7 @@ QCoro::Task<void> HomeBloc::dispatch(HomeEvent event) {
         return _handleToggleQuality(quality->isBestQuality);
     if (const auto* day = std::get_if<SelectDay>(&event))
         return _handleSelectDay(day->index, day->timelineFileName);
-    _handleUpdatePlayingInfo(std::get<UpdatePlayingInfo>(event).playingInfo);
-    return []() -> QCoro::Task<void> { co_return; }();
+    return _handleUpdatePlayingInfo(std::get<UpdatePlayingInfo>(event).playingInfo);
 }
 
 void HomeBloc::onTrayKey(const QString& key) {
@@ -179,22 +174,23 @@ void HomeBloc::cancelTitlePoll() {
 
 QCoro::Task<void> HomeBloc::readTitle() {
     QPointer<HomeBloc> self(this);
-    bool failed = false;
-    try {
-        if (!state().config())
-            throw Error(std::string("no configuration to read the title from"));
-        const QString metaPath = state().config()->meta();
-        const Timeline meta = co_await dataRepository_.fetchMetaFromFile(metaPath);
-        if (!self)
-            co_return;
-        const QString title = meta.name().value_or(QString());
-        add(HomeEvents::UpdatePlayingInfo{state().playInfo().copyWith({.title = title})});
-    } catch (...) {
-        // Any failure of a reading: start up again, unless the last start-up found the server
-        // unreachable (its own retries are under way).
-        failed = true;
+    bool read = false;
+    if (state().config()) {
+        try {
+            const QString metaPath = state().config()->meta();
+            const Timeline meta = co_await dataRepository_.fetchMetaFromFile(metaPath);
+            if (!self)
+                co_return;
+            const QString title = meta.name().value_or(QString());
+            add(HomeEvents::UpdatePlayingInfo{state().playInfo().copyWith({.title = title})});
+            read = true;
+        } catch (...) {
+            // Any failure of the reading counts as no reading.
+        }
     }
-    if (failed && self && !state().isOffline())
+    // No reading (a failure, or no configuration to read from): start up again, unless the last
+    // start-up found the server unreachable (its own retries are under way).
+    if (!read && self && !state().isOffline())
         add(HomeEvents::Init{});
 }
 
@@ -266,6 +262,7 @@ QCoro::Task<void> HomeBloc::_handleSelectDay(int index, QString timelineFileName
     }
 }
 
-void HomeBloc::_handleUpdatePlayingInfo(const PlayInfo& playingInfo) {
+QCoro::Task<void> HomeBloc::_handleUpdatePlayingInfo(PlayInfo playingInfo) {
     publishWith({.playInfo = playingInfo});
+    co_return;
 }

@@ -74,7 +74,7 @@ private:
     QCoro::Task<void> _handleTogglePlay();
     QCoro::Task<void> _handleToggleQuality(bool isBestQuality);
     QCoro::Task<void> _handleSelectDay(int index, QString timelineFileName);
-    void _handleUpdatePlayingInfo(const PlayInfo& playingInfo);
+    QCoro::Task<void> _handleUpdatePlayingInfo(PlayInfo playingInfo);
 
     void onTrayKey(const QString& key);
     static QCoro::Task<void> toggleHideInTray(CustomTrayListener* trayListener);

@@ -77,7 +77,7 @@ public:
     std::shared_ptr<PendingDependencies> call();
 
     // Runs the steps in order and yields their results. `progress` receives, before each step,
-    // the percentage reached once that step is done. (The name has no "$" prefix in C++.)
+    // the percentage reached once that step is done.
     QCoro::Task<DependencyList> initializeDependencies(ProgressCallback progress);
 
     // The progress callback of a run: ignores its arguments and notifies the listeners.

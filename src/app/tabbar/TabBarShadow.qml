@@ -1,7 +1,7 @@
 import QtQuick
 import Qt5Compat.GraphicalEffects
 
-// The marker of the selected tab with its raised look (`_tabBarShadow`): light cream shadows
+// The marker of the selected tab with its raised look: light cream shadows
 // inside the shape along its upper-left and lower-right edges and solid ones around it, and a
 // brown one towards the lower right. Blurs scale with s; the offsets of 1 are fixed.
 Item {
