@@ -45,6 +45,7 @@ public:
     QCoro::Task<void> play() override;
     QCoro::Task<void> pause() override;
 
+    // No caller in the program; tests use it.
     AudioStreamPlayer& player() const { return *api_; }
 
 private:

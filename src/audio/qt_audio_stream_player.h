@@ -63,6 +63,7 @@ public:
     void setVolume(double volume) override;
 
     double volume() const;
+    // No caller in the program; tests use it.
     const QMediaPlayer& mediaPlayer() const { return player_; }
 
     // The media backend Qt loaded into this process ("gstreamer", "ffmpeg", ...), or what is

@@ -3,7 +3,6 @@
 #include <QMetaObject>
 #include <QObject>
 #include <QTimer>
-
 #include <chrono>
 #include <coroutine>
 #include <memory>
@@ -86,13 +85,13 @@ private:
 };
 
 template <typename Sender, typename Base, typename... Args>
-    requires std::is_base_of_v<Base, Sender>
+requires std::is_base_of_v<Base, Sender>
 auto awaitSignal(const Sender* sender, void (Base::*signal)(Args...),
                  std::chrono::milliseconds timeout = std::chrono::milliseconds{-1}) {
     return SignalAwaiter<Base, Args...>(sender, signal, timeout);
 }
 
-// Waits on the event loop without blocking it.
+// Waits on the event loop without blocking it. No caller in the program; tests use it.
 inline auto delayFor(std::chrono::milliseconds duration) {
     struct DelayAwaiter {
         std::chrono::milliseconds duration;

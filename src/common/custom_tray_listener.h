@@ -41,6 +41,7 @@ public:
     // Subscribes the one reader of the key stream. A second subscription throws `Error`.
     void listen(std::function<void(const QString& key)> subscriber);
 
+    // No caller in the program; tests use it.
     const QList<TrayMenuItem>& menu() const { return menu_; }
     QString label(Position position) const;
     // Changes an entry's label; call `updateMenu()` afterwards to show it.

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-
 #include <exception>
 #include <stdexcept>
 #include <string>
@@ -38,7 +37,8 @@ class TransportError : public Error {
 public:
     TransportError(const QString& url, int httpStatus, const QString& detail);
     const QString& url() const { return url_; }
-    int httpStatus() const { return httpStatus_; } // 0 when no answer arrived
+    // 0 when no answer arrived. These two have no caller in the program; tests use them.
+    int httpStatus() const { return httpStatus_; }
     const QString& detail() const { return detail_; }
 
 private:

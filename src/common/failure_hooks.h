@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-
 #include <exception>
 #include <functional>
 
@@ -22,6 +21,7 @@ public:
     using ToolkitHook = std::function<void(const ToolkitFailureReport&)>;
 
     static void setPlatformHook(PlatformHook hook);
+    // No caller in the program; tests use it.
     static const PlatformHook& platformHook();
     static void setToolkitHook(ToolkitHook hook);
     static const ToolkitHook& toolkitHook();

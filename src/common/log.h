@@ -2,7 +2,6 @@
 
 #include <QDateTime>
 #include <QString>
-
 #include <functional>
 #include <optional>
 
@@ -35,12 +34,14 @@ public:
     static void v6(const QString& message);
     static void log(LogMessage message);
 
+    // No caller in the program; tests use it (LogRecorder).
     using Subscriber = std::function<void(const LogMessage&)>;
     static int subscribe(Subscriber subscriber);
     static void unsubscribe(int id);
 
     static QString tag(LogLevel level);
-    // Where the rotating log file is written (empty before the capture region is open).
+    // Where the rotating log file is written (empty before the capture region is open). No caller
+    // in the program; tests use it.
     static QString filePath();
 };
 

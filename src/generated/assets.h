@@ -31,7 +31,7 @@ class Assets : public QObject {
 public:
     explicit Assets(QObject* parent = nullptr);
 
-    // Resource paths (":/assets/...") for C++ users such as the tray icon.
+    // The icon's resource path (":/assets/..."). No caller in the program; tests use it.
     static QString appIconPath() { return QStringLiteral(":/assets/images/app_icon.ico"); }
     static QUrl
     url(const QString& assetPath); // "assets/images/bg.jpg" -> qrc:/assets/images/bg.jpg

@@ -39,8 +39,10 @@ public:
     // Loads the catalogue for the locale (when there is one), sets the current locale name and
     // yields an accessor. Completes at once: the catalogues are part of the program.
     static QCoro::Task<AppLocalizations> load(AppLocale locale);
-    static QCoro::Task<AppLocalizations> load(QString localeName); // e.g. "uk"
-    static QCoro::Task<AppLocalizations> load(QLocale locale);     // with its region, e.g. uk_UA
+    // The same by name ("uk_UA") or from a QLocale (with its region). No caller in the program
+    // loads by these two; tests do.
+    static QCoro::Task<AppLocalizations> load(QString localeName);
+    static QCoro::Task<AppLocalizations> load(QLocale locale);
     // The same load, for callers that cannot await.
     static AppLocalizations loadNow(const AppLocale& locale);
 
@@ -77,7 +79,8 @@ private:
     friend class Texts;
 };
 
-// The loader of the texts for the application shell.
+// The loader of the texts for the application shell. No caller in the program (the shell loads the
+// texts' locale at start and never reloads); tests use it.
 class AppLocalizationDelegate {
 public:
     const QList<AppLocale>& supportedLocales() const {

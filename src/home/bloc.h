@@ -54,6 +54,7 @@ public:
     void add(HomeEvent event);
 
     // Tells `subscriber` every published state, at once, in order. `stateChanged` does the same.
+    // No caller in the program (the view model follows `stateChanged`); tests use it.
     int subscribe(std::function<void(const HomeState&)> subscriber);
     void unsubscribe(int id);
 

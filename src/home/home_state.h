@@ -77,7 +77,8 @@ public:
     HomeState copyWith(const HomeStateChanges& changes) const;
 
     // "HomeState(config: ..., playInfo: PlayInfo(...), isLoadingTimeline: ..., lenght: ...,
-    // isInited: ..., isOffline: ..., timelineInfo: TimelineInfo(...))"
+    // isInited: ..., isOffline: ..., timelineInfo: TimelineInfo(...))". No caller in the program;
+    // tests use it. The records' own toString functions are reached only through this one.
     QString toString() const;
 
     friend bool operator==(const HomeState&, const HomeState&) = default;
@@ -103,6 +104,8 @@ struct HomeStateChanges {
     std::optional<TimelineInfo> timelineInfo = {};
 };
 
+// No caller in the program; tests use it. The records' own qHash functions are reached only
+// through this one.
 size_t qHash(const HomeState& state, size_t seed = 0);
 
 // The events of the home state machine, one type per variant. Text forms read
@@ -150,7 +153,8 @@ using HomeEvent = std::variant<HomeEvents::Init, HomeEvents::TogglePlay, HomeEve
                                HomeEvents::SelectDay, HomeEvents::UpdatePlayingInfo>;
 
 namespace HomeEvents {
-// Declared here so that lookup by argument finds them for a HomeEvent.
+// Declared here so that lookup by argument finds them for a HomeEvent. No caller in the program;
+// tests use them.
 QString toString(const HomeEvent& event);
 size_t qHash(const HomeEvent& event, size_t seed = 0);
 } // namespace HomeEvents

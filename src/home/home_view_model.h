@@ -35,6 +35,7 @@ public:
     // state and the invokables do nothing.
     explicit HomeViewModel(HomeBloc& bloc, QObject* parent = nullptr);
 
+    // No caller in the program; tests use it.
     HomeBloc* bloc() const { return bloc_; }
 
     bool isInited() const { return current().isInited(); }

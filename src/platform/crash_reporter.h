@@ -47,7 +47,7 @@ public:
     QCoro::Task<void> init(OptionsCallback configure, AppRunner appRunner);
 
     const CrashReporterOptions& options() const { return options_; }
-    // True when the DSN is valid, so that events are sent.
+    // True when the DSN is valid, so that events are sent. No caller in the program; tests use it.
     bool isEnabled() const { return dsn_.has_value(); }
 
     // Report a failure; the event is posted in the background.

@@ -46,7 +46,8 @@ public:
     // address does nothing and logs nothing.
     Q_INVOKABLE bool open(const QString& address);
 
-    // Replaces the system opener (tests); nullptr restores it. The opener must outlive its use.
+    // Replaces the system opener; nullptr restores it. The opener must outlive its use. No caller
+    // in the program; tests use it.
     void setOpener(UrlOpener* opener);
 
 private:

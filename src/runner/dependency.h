@@ -77,6 +77,7 @@ public:
     explicit DependencyList(std::vector<Dependency> entries)
         : entries_(std::move(entries)) {}
 
+    // No caller in the program; tests use it.
     const std::vector<Dependency>& entries() const { return entries_; }
     std::size_t size() const { return entries_.size(); }
 

@@ -88,7 +88,8 @@ public:
     // installing fail, logs "error" and completes normally.
     QCoro::Task<void> _catchExceptions();
 
-    // The observable part.
+    // The observable part. No caller in the program adds a listener or asks `isRunning`; tests
+    // do.
     int addListener(Listener listener);
     void removeListener(int id);
     void notifyListeners();
