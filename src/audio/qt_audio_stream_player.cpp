@@ -8,8 +8,13 @@
 #include <QFileInfo>
 #include <QPointer>
 
-#ifdef Q_OS_LINUX
+#if defined(Q_OS_LINUX)
 #include <link.h>
+#elif defined(Q_OS_WIN)
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
 #endif
 
 using namespace std::chrono_literals;
@@ -217,6 +222,17 @@ QString QtAudioStreamPlayer::loadedMediaBackend() {
             return 0;
         },
         &found);
+    if (!found.isEmpty())
+        return found.join(QStringLiteral(", "));
+#elif defined(Q_OS_WIN)
+    // Qt loads its backend as a plugin from plugins\multimedia: look for the ones it ships
+    // (a debug build's carry a "d").
+    QStringList found;
+    for (const QString& backend : {QStringLiteral("windows"), QStringLiteral("ffmpeg")})
+        for (const QString& suffix : {QStringLiteral(".dll"), QStringLiteral("d.dll")})
+            if (::GetModuleHandleW(
+                    qUtf16Printable(backend + QStringLiteral("mediaplugin") + suffix)) != nullptr)
+                found.append(backend);
     if (!found.isEmpty())
         return found.join(QStringLiteral(", "));
 #endif

@@ -5,9 +5,23 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
+#include <version>
+
+// How the call stack is captured. The standard std::stacktrace comes first wherever the
+// toolchain ships it: it needs no code of ours per platform and names files and lines. It is a
+// C++23 library, though: MSVC 2022 has it only in C++23 mode, and g++ 12 only when it is built
+// with its separate backtrace library, which Debian's is not. So with this C++20 code base the
+// platform's own mechanism does the work today: CaptureStackBackTrace with DbgHelp's symbol
+// names on Windows, glibc's backtrace() on Linux (see errors.cpp).
+#if defined(__cpp_lib_stacktrace) && __cpp_lib_stacktrace >= 202011L
+#define VELMORA_STD_STACKTRACE 1
+#include <stacktrace>
+#else
+#define VELMORA_STD_STACKTRACE 0
+#endif
 
 // The call stack at one point of the program, kept as raw frames and turned into text only
-// when someone logs or reports it.
+// when someone logs or reports it: one line per frame, "#0 ", "#1 "..., innermost first.
 class StackTrace {
 public:
     // Captures the caller's stack, leaving out `skip` innermost frames of the capture itself.
@@ -16,7 +30,11 @@ public:
     QString toString() const;
 
 private:
+#if VELMORA_STD_STACKTRACE
+    std::stacktrace frames_;
+#else
     std::vector<void*> frames_;
+#endif
 };
 
 // Base of the program's own failures: carries the stack of the place that raised it.
@@ -55,7 +73,7 @@ public:
 
 // What a log line or a crash report says about a failure caught as `std::exception_ptr`.
 struct FailureDescription {
-    QString type;       // the exception's dynamic type, demangled
+    QString type;       // the exception's dynamic type, readable (readableTypeName)
     QString message;    // its what(), or a placeholder for non-standard exceptions
     QString stackTrace; // where it was raised when known, else where it is described
 
@@ -64,5 +82,11 @@ struct FailureDescription {
 };
 FailureDescription describeFailure(std::exception_ptr failure);
 
-// The demangled name of a C++ type from its std::type_info name.
-QString demangledTypeName(const char* mangled);
+// The readable name of a C++ type from its std::type_info name: demangled where the compiler
+// mangles it (GCC, Clang, MinGW), and without the keywords that MSVC puts before every class
+// name there ("class CustomTrayListener" reads "CustomTrayListener").
+QString readableTypeName(const char* typeInfoName);
+
+// MSVC's spelling of a type name without its "class ", "struct ", "enum " and "union "
+// keywords, also inside template arguments: "class QList<class QString>" reads "QList<QString>".
+QString withoutTypeKeywords(const QString& msvcTypeName);

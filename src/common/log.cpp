@@ -5,13 +5,13 @@
 #include <QMetaObject>
 #include <QStandardPaths>
 #include <QThread>
-
+#include <map>
+#include <memory>
 #include <spdlog/sinks/rotating_file_sink.h>
 #include <spdlog/sinks/stdout_sinks.h>
 #include <spdlog/spdlog.h>
-
-#include <map>
-#include <memory>
+#include <string>
+#include <type_traits>
 
 namespace {
 
@@ -44,6 +44,19 @@ void messageHandler(QtMsgType type, const QMessageLogContext&, const QString& te
 constexpr std::size_t kMaxFileSize = 1024 * 1024;
 constexpr std::size_t kMaxFiles = 3;
 
+// The log file's path as the logging library opens it. On Windows a narrow path would be read
+// in the ANSI code page, and a data folder under a user name in Cyrillic could not be opened:
+// there the library takes wide paths (built with SPDLOG_WCHAR_FILENAMES, see docs/windows.md).
+spdlog::filename_t logFileName(const QString& path) {
+#ifdef Q_OS_WIN
+    static_assert(std::is_same_v<spdlog::filename_t, std::wstring>,
+                  "spdlog must be built with SPDLOG_WCHAR_FILENAMES on Windows");
+    return QDir::toNativeSeparators(path).toStdWString();
+#else
+    return path.toStdString();
+#endif
+}
+
 } // namespace
 
 QString Log::tag(LogLevel level) {
@@ -58,7 +71,9 @@ QString Log::tag(LogLevel level) {
     return QStringLiteral("?");
 }
 
-QString Log::filePath() { return state().filePath; }
+QString Log::filePath() {
+    return state().filePath;
+}
 
 void Log::openCaptureRegion(const LogCaptureOptions& options) {
     auto& s = state();
@@ -75,7 +90,7 @@ void Log::openCaptureRegion(const LogCaptureOptions& options) {
         const QString file = dir + QStringLiteral("/logs/velmora.log");
         try {
             sinks.push_back(std::make_shared<spdlog::sinks::rotating_file_sink_mt>(
-                file.toStdString(), kMaxFileSize, kMaxFiles));
+                logFileName(file), kMaxFileSize, kMaxFiles));
             s.filePath = file;
         } catch (const spdlog::spdlog_ex&) {
             // An unwritable data folder leaves the program without a log file, nothing more.
@@ -127,6 +142,10 @@ int Log::subscribe(Subscriber subscriber) {
     return id;
 }
 
-void Log::unsubscribe(int id) { state().subscribers.erase(id); }
+void Log::unsubscribe(int id) {
+    state().subscribers.erase(id);
+}
 
-void print(const QString& line) { qDebug().noquote() << line; }
+void print(const QString& line) {
+    qDebug().noquote() << line;
+}

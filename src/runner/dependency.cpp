@@ -1,7 +1,7 @@
 #include "runner/dependency.h"
 
 QString Dependency::shortTypeName(const std::type_info& type) {
-    const QString name = demangledTypeName(type.name());
+    const QString name = readableTypeName(type.name());
     if (name.contains(u'<'))
         return name;
     const qsizetype colons = name.lastIndexOf(QStringLiteral("::"));
