@@ -30,7 +30,7 @@ CustomTrayListener::CustomTrayListener(AppLocalizations texts, bool hideInTray,
     };
     updateMenu();
 
-    connect(&tray_, &TrayService::leftButtonPressed, this, [this] { spawn(window_.show()); });
+    connect(&tray_, &TrayService::leftButtonPressed, this, &CustomTrayListener::showWindow);
     connect(&tray_, &TrayService::rightButtonPressed, this,
             [this] { spawn(tray_.popUpContextMenu()); });
     connect(&tray_, &TrayService::menuItemClicked, this, &CustomTrayListener::onMenuItemClicked);
@@ -55,6 +55,14 @@ void CustomTrayListener::setLabel(int position, const QString& label) {
 
 void CustomTrayListener::updateMenu() {
     spawn(tray_.setContextMenu(menu_));
+}
+
+void CustomTrayListener::showWindow() {
+    spawn(window_.show());
+}
+
+void CustomTrayListener::exitApp() {
+    spawn(window_.destroy());
 }
 
 QCoro::Task<void> CustomTrayListener::toggleHideInTray() {
@@ -84,9 +92,9 @@ void CustomTrayListener::onMenuItemClicked(int id) {
     const QString key = clicked->key.value_or(QString());
     put(key);
     if (key == QLatin1String(showWindowKey))
-        spawn(window_.show());
+        showWindow();
     else if (key == QLatin1String(exitAppKey))
-        spawn(window_.destroy());
+        exitApp();
     updateMenu();
 }
 

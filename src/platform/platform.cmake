@@ -5,6 +5,7 @@ target_sources(velmora_core PRIVATE
     platform/qt_tray_service.cpp platform/qt_tray_service.h
     platform/qt_window_service.cpp platform/qt_window_service.h
     platform/settings_preference_store.cpp platform/settings_preference_store.h
+    platform/single_instance.cpp platform/single_instance.h
     platform/tray_service.cpp platform/tray_service.h
     platform/url_opener.cpp platform/url_opener.h
     platform/window_service.h
