@@ -36,6 +36,7 @@ int main(int argc, char* argv[]) {
     QCoreApplication::setOrganizationName(QStringLiteral("Velmora"));
     QCoreApplication::setApplicationName(QStringLiteral("Velmora"));
     QCoreApplication::setApplicationVersion(QString::fromLatin1(build_settings::kVersion));
+    QGuiApplication::setDesktopFileName(QString::fromLatin1(build_settings::kAppId));
 
     // The capture region: every printed line becomes an info message.
     Log::openCaptureRegion();
