@@ -1,14 +1,18 @@
 #include "build_settings.h"
+#include "common/custom_tray_listener.h"
 #include "common/failure_hooks.h"
 #include "common/log.h"
 #include "common/spawn.h"
 #include "platform/crash_reporter.h"
+#include "platform/single_instance.h"
+#include "runner/dependencies_scope.h"
 #include "runner/guarded_application.h"
 #include "runner/init.h"
 #include "runner/root_view.h"
 
 #include <QQmlApplicationEngine>
 #include <QtQml/qqmlextensionplugin.h>
+#include <cstdio>
 
 Q_IMPORT_QML_PLUGIN(VelmoraPlugin)
 
@@ -16,12 +20,36 @@ int main(int argc, char* argv[]) {
     // The guarded region: exceptions escaping event handlers (GuardedApplication::notify) and
     // tasks started with spawn are logged at error level and the program goes on.
     GuardedApplication app(argc, argv);
+
+    // One player per user session. A second start asks the first to show its window and ends
+    // here, before it has touched the log, the preferences or the network.
+    SingleInstance instance;
+    const SingleInstance::Claim claim = instance.claim();
+    if (claim == SingleInstance::Claim::HandedOver)
+        return 0;
+    if (claim == SingleInstance::Claim::Unanswered) {
+        std::fprintf(stderr, "Velmora runs already but did not answer: %s\n",
+                     instance.problem().toLocal8Bit().constData());
+        return 1;
+    }
+
     QCoreApplication::setOrganizationName(QStringLiteral("Velmora"));
     QCoreApplication::setApplicationName(QStringLiteral("Velmora"));
     QCoreApplication::setApplicationVersion(QString::fromLatin1(build_settings::kVersion));
+    QGuiApplication::setDesktopFileName(QString::fromLatin1(build_settings::kAppId));
 
     // The capture region: every printed line becomes an info message.
     Log::openCaptureRegion();
+    if (!instance.problem().isEmpty())
+        Log::info(QStringLiteral("Later starts may run a second player: ") + instance.problem());
+    // What a later start asks for: the window, as the tray's "show_window" shows it. Until the
+    // start-up run has finished there is no tray listener yet, and the run shows the window
+    // itself.
+    QObject::connect(&instance, &SingleInstance::showWindowRequested, &app, [] {
+        Log::info(QStringLiteral("Another start asked to show the window"));
+        if (CustomTrayListener* trayListener = DependenciesScope::maybeOf<CustomTrayListener>())
+            trayListener->showWindow();
+    });
 
     // Until someone installs a hook, a view failure is printed (and so logged at info level).
     FailureHooks::setToolkitHook(

@@ -1,6 +1,7 @@
 #include "app/app.h"
 
 #include "audio/audio_repository_windows.h"
+#include "build_settings.h"
 #include "common/custom_tray_listener.h"
 #include "common/spawn.h"
 #include "generated/assets.h"
@@ -8,6 +9,8 @@
 #include "home/bloc.h"
 #include "home/data_repository.h"
 #include "home/home_view_model.h"
+#include "home/media_session.h"
+#include "platform/media_controls.h"
 #include "runner/dependencies_scope.h"
 
 #include <QLocale>
@@ -39,10 +42,20 @@ HomeViewModel* App::homeViewModel() {
         bloc_ = new HomeBloc(audio, data, tray, timings, this);
         bloc_->add(HomeEvents::Init{});
         viewModel_ = new HomeViewModel(*bloc_, this);
+        connectMediaControls(tray);
     } catch (...) {
         // Thrown from a property read inside the QML engine, which must not see it.
         reportUncaughtFailure(std::current_exception());
         return nullptr;
     }
     return viewModel_;
+}
+
+void App::connectMediaControls(CustomTrayListener& trayListener) {
+    const AppLocalizations texts =
+        AppLocalizations::loadNow(AppLocale::fromName(QStringLiteral("uk")));
+    std::unique_ptr<MediaControls> controls =
+        createMediaControls(texts.appName(), QString::fromLatin1(build_settings::kAppId));
+    if (controls)
+        new MediaSession(*bloc_, trayListener, std::move(controls), this);
 }

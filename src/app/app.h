@@ -7,13 +7,16 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
+class CustomTrayListener;
+
 // The C++ part of the application shell (App.qml): sets the locale and the fonts when the shell
 // is built, and makes the player's state machine for the views below.
 //
 // The state machine is made lazily, the first time a view asks for `homeViewModel` (the main
 // frame, when it is first built): from the data repository, the audio repository and the tray
 // listener of the dependency list, in that order, and sent `init` once. The shell keeps it for
-// the rest of the run.
+// the rest of the run, and connects it to the desktop's media controls where the platform has
+// them (MediaSession).
 class App : public QObject {
     Q_OBJECT
     QML_NAMED_ELEMENT(AppShell)
@@ -33,6 +36,8 @@ public:
     QString localeName() const { return localeName_; }
 
 private:
+    void connectMediaControls(CustomTrayListener& trayListener);
+
     QString localeName_;
     QPointer<HomeBloc> bloc_;
     QPointer<HomeViewModel> viewModel_;

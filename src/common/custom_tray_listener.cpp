@@ -30,7 +30,7 @@ CustomTrayListener::CustomTrayListener(AppLocalizations texts, bool hideInTray,
     };
     updateMenu();
 
-    connect(&tray_, &TrayService::leftButtonPressed, this, [this] { spawn(window_.show()); });
+    connect(&tray_, &TrayService::leftButtonPressed, this, &CustomTrayListener::showWindow);
     connect(&tray_, &TrayService::rightButtonPressed, this,
             [this] { spawn(tray_.popUpContextMenu()); });
     connect(&tray_, &TrayService::menuItemClicked, this, &CustomTrayListener::onMenuItemClicked);
@@ -75,6 +75,14 @@ void CustomTrayListener::updateMenu() {
     spawn(tray_.setContextMenu(menu_));
 }
 
+void CustomTrayListener::showWindow() {
+    spawn(window_.show());
+}
+
+void CustomTrayListener::exitApp() {
+    spawn(window_.destroy());
+}
+
 QCoro::Task<void> CustomTrayListener::toggleHideInTray() {
     // Tray labels always come from the texts' locale.
     const AppLocale locale = AppLocalizations::textsLocale();
@@ -102,9 +110,9 @@ void CustomTrayListener::onMenuItemClicked(int id) {
     const QString clickedKey = clicked->key.value_or(QString());
     put(clickedKey);
     if (clickedKey == key(ShowWindow))
-        spawn(window_.show());
+        showWindow();
     else if (clickedKey == key(ExitApp))
-        spawn(window_.destroy());
+        exitApp();
     updateMenu();
 }
 

@@ -49,6 +49,12 @@ public:
     // Installs the menu again as the tray icon's context menu (started, not awaited).
     void updateMenu();
 
+    // What "show_window" and a left press on the icon do: shows the window as it was left (a
+    // maximized window stays maximized), raised and focused. Started, not awaited.
+    void showWindow();
+    // What "exit_app" does: destroys the window, which ends the program. Started, not awaited.
+    void exitApp();
+
     // Flips the hide-in-tray choice: asks the window service for the current prevent-close flag,
     // relabels its entry, flips the flag, stores the new value, reinstalls the menu. A failing
     // step stops it there and the failure is thrown to the caller.

@@ -8,6 +8,8 @@ target_sources(velmora_core PRIVATE
     home/home_state.cpp home/home_state.h
     home/bloc.cpp home/bloc.h
     home/home_view_model.cpp home/home_view_model.h
+    # The desktop's media controls in step with the state machine.
+    home/media_session.cpp home/media_session.h
     # The home tab's controls.
     home/widget/fish_face.cpp home/widget/fish_face.h
 )

@@ -1,11 +1,22 @@
 target_sources(velmora_core PRIVATE
     platform/crash_reporter.cpp platform/crash_reporter.h
+    platform/media_controls.cpp platform/media_controls.h
     platform/platform_registration.cpp platform/platform_registration.h
     platform/preference_store.h
     platform/qt_tray_service.cpp platform/qt_tray_service.h
     platform/qt_window_service.cpp platform/qt_window_service.h
     platform/settings_preference_store.cpp platform/settings_preference_store.h
+    platform/single_instance.cpp platform/single_instance.h
     platform/tray_service.cpp platform/tray_service.h
     platform/url_opener.cpp platform/url_opener.h
     platform/window_service.h
+    # Designed, not built yet: the desktop's media controls on Windows.
+    platform/windows_media_controls.h
 )
+# The desktop's media controls on Linux: the freedesktop media-player interface, over the session
+# bus.
+if(LINUX)
+    target_sources(velmora_core PRIVATE
+        platform/mpris_media_controls.cpp platform/mpris_media_controls.h)
+    target_link_libraries(velmora_core PUBLIC Qt6::DBus)
+endif()

@@ -18,6 +18,16 @@ if(STATION_BASE_URL MATCHES "^http://127\\.0\\.0\\.1:([0-9]+)$")
     # The face probe is checked against the program's own button pictures.
     target_compile_definitions(test_e2e_startup PRIVATE
         VELMORA_FACE_PICTURES="${PROJECT_BINARY_DIR}/src/bundled/assets/images")
+
+    # The desktop's media controls and one running player per session, on a private session bus.
+    if(LINUX)
+        find_program(VELMORA_DBUS_RUN_SESSION dbus-run-session REQUIRED)
+        velmora_add_test(test_e2e_desktop SOURCES e2e/test_e2e_desktop.cpp
+            LABELS e2e display sound TIMEOUT 900 LAUNCHER ${VELMORA_DBUS_RUN_SESSION} --)
+        target_link_libraries(test_e2e_desktop PRIVATE velmora_e2e_support)
+        add_dependencies(test_e2e_desktop velmora velmora-station)
+        set_tests_properties(test_e2e_desktop PROPERTIES RESOURCE_LOCK "display;sound;station_port")
+    endif()
 endif()
 
 # The whole program under a desktop with a tray host, driven with xdotool and wmctrl.

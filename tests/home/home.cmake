@@ -8,4 +8,5 @@ velmora_add_test(test_data_repository SOURCES home/test_data_repository.cpp LABE
 velmora_add_test(test_home_state SOURCES home/test_home_state.cpp LABELS unit)
 velmora_add_test(test_home_bloc SOURCES home/test_home_bloc.cpp LABELS integration)
 velmora_add_test(test_home_view_model SOURCES home/test_home_view_model.cpp LABELS integration)
+velmora_add_test(test_media_session SOURCES home/test_media_session.cpp LABELS integration)
 velmora_add_test(test_fake_view_model SOURCES home/test_fake_view_model.cpp LABELS unit QML)

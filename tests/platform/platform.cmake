@@ -2,4 +2,10 @@ velmora_add_test(test_crash_reporter SOURCES platform/test_crash_reporter.cpp LA
 velmora_add_test(test_settings_preference_store SOURCES platform/test_settings_preference_store.cpp LABELS unit)
 velmora_add_test(test_platform_registration SOURCES platform/test_platform_registration.cpp LABELS unit)
 velmora_add_test(test_url_opener SOURCES platform/test_url_opener.cpp LABELS unit)
+velmora_add_test(test_single_instance SOURCES platform/test_single_instance.cpp LABELS unit)
 velmora_add_test(test_desktop_adapters SOURCES platform/test_desktop_adapters.cpp LABELS display)
+if(LINUX)
+    find_program(VELMORA_DBUS_RUN_SESSION dbus-run-session REQUIRED)
+    velmora_add_test(test_mpris_media_controls SOURCES platform/test_mpris_media_controls.cpp
+        LABELS integration LAUNCHER ${VELMORA_DBUS_RUN_SESSION} --)
+endif()

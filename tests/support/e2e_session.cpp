@@ -35,7 +35,7 @@ bool E2eSession::startStation(const QStringList& arguments) {
     return station_.start(arguments, VELMORA_E2E_STATION_PORT);
 }
 
-bool E2eSession::startPlayer() {
+QProcessEnvironment E2eSession::playerEnvironment() const {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     // Preferences and data of this session only.
     env.insert(QStringLiteral("HOME"), home_.path());
@@ -51,9 +51,17 @@ bool E2eSession::startPlayer() {
     if (!asan.isEmpty())
         asan += QLatin1Char(':');
     env.insert(QStringLiteral("ASAN_OPTIONS"), asan + QStringLiteral("detect_leaks=0"));
-    player_.setProcessEnvironment(env);
+    return env;
+}
+
+QString E2eSession::playerProgram() {
+    return QStringLiteral(VELMORA_PLAYER_BIN);
+}
+
+bool E2eSession::startPlayer() {
+    player_.setProcessEnvironment(playerEnvironment());
     player_.setProcessChannelMode(QProcess::MergedChannels);
-    player_.start(QStringLiteral(VELMORA_PLAYER_BIN), {});
+    player_.start(playerProgram(), {});
     return player_.waitForStarted(10000);
 }
 

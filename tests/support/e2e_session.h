@@ -114,6 +114,12 @@ public:
     // Starts the program with its preferences in a private folder kept for the session (so a
     // second start sees what the first one stored).
     bool startPlayer();
+    // The environment the program runs in: this session's private preferences and data under
+    // `homePath()`, the desktop's display, sound and bus.
+    QProcessEnvironment playerEnvironment() const;
+    // The program's file.
+    static QString playerProgram();
+    QString homePath() const { return home_.path(); }
     // Ends the program if it still runs (terminate, then kill) and returns its exit code.
     int stopPlayer();
     QProcess& player() { return player_; }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/media_controls.h"
 #include "platform/preference_store.h"
 #include "platform/tray_service.h"
 #include "platform/window_service.h"
@@ -86,4 +87,14 @@ public:
 
 private:
     void record(const QString& operation, const QString& call);
+};
+
+// The desktop's media controls: keeps every state published to them, and presses buttons.
+class FakeMediaControls : public MediaControls {
+    Q_OBJECT
+public:
+    void publish(const MediaControlsState& state) override { published.append(state); }
+    void press(Command command) { emit commandReceived(command); }
+
+    QList<MediaControlsState> published;
 };

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "home/home_state.h"
+#include "platform/media_controls.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <memory>
+
+class CustomTrayListener;
+class HomeBloc;
+
+// Keeps the desktop's media controls in step with the player, and turns their presses into what
+// the player's own controls do:
+//
+// - PlayPause sends `togglePlay`, as the play button and the tray's play entry do; Play sends
+//   it only while paused, Pause and Stop only while playing (a live stream has no stop of its
+//   own: it pauses). Like the tray's entry, all of them do nothing while the player has not
+//   reached the station (before the first start-up run ends, and while offline).
+// - Raise shows the window as the tray's "show_window" does; Quit ends the program as its
+//   "exit_app" does.
+//
+// What the controls show follows every published state: see `describe`.
+class MediaSession : public QObject {
+    Q_OBJECT
+public:
+    // The state machine and the tray listener must outlive the session; it owns the controls.
+    MediaSession(HomeBloc& bloc, CustomTrayListener& trayListener,
+                 std::unique_ptr<MediaControls> controls, QObject* parent = nullptr);
+    ~MediaSession() override;
+
+    // What the controls show of `state`: Stopped until the player reaches the station and
+    // while it is offline, else Playing or Paused; the title on air (the station's name while
+    // there is none); play and pause offered while the player can answer them.
+    static MediaControlsState describe(const HomeState& state, const QString& station);
+
+private:
+    void onCommand(MediaControls::Command command);
+
+    QPointer<HomeBloc> bloc_;
+    CustomTrayListener& trayListener_;
+    std::unique_ptr<MediaControls> controls_;
+    QString station_;
+};

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <memory>
+
+// What the desktop's media controls (media keys, the lock screen, the sound menu, command-line
+// controllers) show of the player.
+struct MediaControlsState {
+    enum class Status { Playing, Paused, Stopped };
+
+    Status status = Status::Stopped;
+    QString title;   // the title on air; empty while none is known
+    QString station; // the station's name, shown where a player shows artist and album
+    bool canPlay = false;
+    bool canPause = false;
+
+    friend bool operator==(const MediaControlsState&, const MediaControlsState&) = default;
+};
+
+// The desktop's media controls for the player: the platform publishes what `publish` was given
+// and reports the listener's presses as commands. Commands arrive on the event loop; the adapter
+// decides nothing itself (the player's logic decides what a press does in the state it is in).
+class MediaControls : public QObject {
+    Q_OBJECT
+public:
+    enum class Command { PlayPause, Play, Pause, Stop, Raise, Quit };
+    Q_ENUM(Command)
+
+    using QObject::QObject;
+
+    // Shows `state`; the platform is told only what changed since the last call.
+    virtual void publish(const MediaControlsState& state) = 0;
+
+signals:
+    void commandReceived(MediaControls::Command command);
+};
+
+// The platform's media controls, or null when it offers none here: then one info line says why
+// and the player runs without them.
+//   Linux:   the freedesktop media-player interface on the session bus (MprisMediaControls).
+//   Windows: the system media transport controls (designed in windows_media_controls.h, not yet
+//            built: no Windows build runs here).
+// `identity` is the player's name as the desktop lists it; `desktopEntry` the name of its
+// desktop entry without ".desktop".
+std::unique_ptr<MediaControls> createMediaControls(const QString& identity,
+                                                   const QString& desktopEntry);
