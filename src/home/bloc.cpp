@@ -214,25 +214,31 @@ QCoro::Task<void> HomeBloc::readTitle() {
 QCoro::Task<void> HomeBloc::_handleTogglePlay() {
     QPointer<HomeBloc> self(this);
     print(QStringLiteral("1"));
+    // What the listener asked for last: the shown state, flipped once for every press that is
+    // still under way. (Read after the waits, two quick presses would both play.)
+    const bool askedPlaying = state().playInfo().isPlaying() != (togglesUnderWay_ % 2 == 1);
+    const bool play = !askedPlaying;
+    ++togglesUnderWay_;
     const QString locale = textLocale();
     const AppLocalizations texts = co_await AppLocalizations::load(locale);
     if (!self)
         co_return;
-    if (!state().playInfo().isPlaying()) {
-        co_await audioRepository_.play();
-        if (!self)
-            co_return;
-        trayListener_.setLabel(kTogglePlayPosition, texts.pause());
-    } else {
-        co_await audioRepository_.pause();
-        if (!self)
-            co_return;
-        trayListener_.setLabel(kTogglePlayPosition, texts.play());
+    try {
+        if (play)
+            co_await audioRepository_.play();
+        else
+            co_await audioRepository_.pause();
+    } catch (...) {
+        if (self)
+            --self->togglesUnderWay_; // nothing changed: the shown state stands
+        throw;
     }
+    if (!self)
+        co_return;
+    --togglesUnderWay_;
+    trayListener_.setLabel(kTogglePlayPosition, play ? texts.pause() : texts.play());
     trayListener_.updateMenu();
-    // The opposite of what holds now, after the waits.
-    const bool playing = !state().playInfo().isPlaying();
-    publishWith({.playInfo = state().playInfo().copyWith({.isPlaying = playing})});
+    publishWith({.playInfo = state().playInfo().copyWith({.isPlaying = play})});
 }
 
 QCoro::Task<void> HomeBloc::_handleToggleQuality(bool isBestQuality) {

@@ -33,7 +33,11 @@ struct HomeBlocTimings {
 //   delay. Any other failure ends the run and goes to the guarded region.
 // - the title poll reads the title every period (readings may overlap); a failed reading sends
 //   `init` while online. One poll runs at a time: a new successful run replaces the last one's.
-// - `togglePlay`, `toggleQuality`, `selectDay`, `updatePlayingInfo` as their handlers below say.
+// - `togglePlay` acts on what the listener asked for last: the shown `isPlaying`, flipped once
+//   for every press still under way, so that quick presses undo each other in order whoever
+//   sends them. The audio repository runs its requests in order, so the presses finish, relabel
+//   the tray and publish in the order they came.
+// - `toggleQuality`, `selectDay`, `updatePlayingInfo` as their handlers below say.
 //
 // Handlers run on the event loop and interleave where they wait; each reads the current state
 // again after a wait, and every publication copies the state current at that moment. The tray
@@ -92,4 +96,6 @@ private:
     StateContainer<HomeState, HomeEvent> container_;
     // The title poll of the last successful start-up run; null when none runs.
     QPointer<QTimer> fetchMetadataFromJsonSubscription_;
+    // Presses of play whose audio request has not finished yet.
+    int togglesUnderWay_ = 0;
 };

@@ -310,6 +310,97 @@ private slots:
         QCOMPARE(rig.listener->label(1), kPlay);
     }
 
+    // Presses that come while the earlier ones still wait for the audio act on what was asked
+    // last, whoever sends them: each one undoes the one before it, and the state, the audio and
+    // the tray label end where the last press put them.
+    void quickPressesActOnTheLastRequest_data() {
+        QTest::addColumn<QStringList>("senders");
+        QTest::addColumn<QStringList>("audio");
+        QTest::newRow("two") << QStringList{"view", "view"} << QStringList{"play", "pause"};
+        QTest::newRow("three, the tray between")
+            << QStringList{"view", "tray", "view"} << QStringList{"play", "pause", "play"};
+    }
+    void quickPressesActOnTheLastRequest() {
+        QFETCH(QStringList, senders);
+        QFETCH(QStringList, audio);
+        HomeRig rig;
+        rig.startUp();
+        QTRY_COMPARE(rig.states.size(), 5);
+        settle();
+        rig.audio.calls.clear();
+        rig.audio.wait = 100ms; // the next press comes while the audio still works on this one
+        for (const QString& sender : senders) {
+            if (sender == QLatin1String("tray"))
+                rig.tray.clickKey(QStringLiteral("toggle_play"));
+            else
+                rig.bloc->add(HomeEvents::TogglePlay{});
+            QTest::qWait(20);
+        }
+        QTRY_COMPARE(rig.audio.calls, audio);
+        settle(300);
+        QCOMPARE(rig.audio.calls, audio);
+        const bool playing = audio.constLast() == QLatin1String("play");
+        QCOMPARE(rig.bloc->state().playInfo().isPlaying(), playing);
+        QCOMPARE(rig.listener->label(1), playing ? kPause : kPlay);
+        // Each press was shown in turn.
+        QStringList shown;
+        for (const HomeState& state : rig.states.mid(5))
+            shown << (state.playInfo().isPlaying() ? "play" : "pause");
+        QCOMPARE(shown, audio);
+    }
+
+    // The same over the real audio repository, its player holding every load until the test
+    // lets it go, so that the second press or switch comes while the first one still loads.
+    // What the player does, the state and the tray agree at the end: two quality switches while
+    // playing end on the first quality, playing; two play presses after a long pause end paused.
+    void quickPressesOverTheRealAudioRepository_data() {
+        QTest::addColumn<bool>("qualitySwitches");
+        QTest::newRow("two quality switches while playing") << true;
+        QTest::newRow("two play presses after a long pause") << false;
+    }
+    void quickPressesOverTheRealAudioRepository() {
+        QFETCH(bool, qualitySwitches);
+        const auto marker = 200ms;
+        HomeRig rig({60s, 60s}, AudioRepositoryTimings{marker, 20ms});
+        rig.startUp();
+        QTRY_COMPARE(rig.states.size(), 5);
+        const QString setHi = "setUrl " + QString::fromUtf8(station::urlHi);
+        QTRY_COMPARE(rig.player->count(setHi), 1);
+        settle();
+        rig.bloc->add(HomeEvents::TogglePlay{});
+        QTRY_VERIFY(rig.bloc->state().playInfo().isPlaying());
+        QTRY_VERIFY(rig.player->playing());
+        if (!qualitySwitches) {
+            rig.bloc->add(HomeEvents::TogglePlay{});
+            QTRY_VERIFY(!rig.bloc->state().playInfo().isPlaying());
+            QTest::qWait(int(2 * marker.count())); // the next play loads the stream afresh
+        }
+        settle();
+        const int loads = rig.player->countStartingWith("setUrl");
+
+        rig.player->holdLoads = true;
+        if (qualitySwitches) {
+            rig.bloc->add(HomeEvents::ToggleQuality{false});
+            rig.bloc->add(HomeEvents::ToggleQuality{true});
+        } else {
+            rig.bloc->add(HomeEvents::TogglePlay{});
+            rig.bloc->add(HomeEvents::TogglePlay{});
+        }
+        QTRY_VERIFY(rig.player->countStartingWith("setUrl") > loads);
+        settle(); // whatever else would start meanwhile has started
+        rig.player->holdLoads = false;
+        rig.player->releaseLoads();
+        settle(300);
+
+        QCOMPARE(rig.player->playing(), qualitySwitches);
+        QCOMPARE(rig.bloc->state().playInfo().isPlaying(), qualitySwitches);
+        QCOMPARE(rig.listener->label(1), qualitySwitches ? kPause : kPlay);
+        QVERIFY(rig.bloc->state().playInfo().isBestQuality());
+        QCOMPARE(rig.listener->label(2), kLowQuality);
+        QCOMPARE(rig.windowsAudio->url(), QString::fromUtf8(station::urlHi));
+        QCOMPARE(rig.player->calls.filter(QStringLiteral("setUrl")).constLast(), setHi);
+    }
+
     void toggleQuality_data() {
         QTest::addColumn<bool>("offline");
         QTest::newRow("online") << false;
