@@ -161,6 +161,8 @@ QCoro::Task<void> HomeBloc::_handleInit() {
         Log::info(QStringLiteral("Server unreachable: ") + QString::fromUtf8(failure.what()));
         unreachable = true;
     }
+    if (!self)
+        co_return;
 
     if (unreachable) {
         publishWith({.config = emptyConfig()});

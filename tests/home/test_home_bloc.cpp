@@ -266,6 +266,59 @@ private slots:
         QCOMPARE(rig.states.size(), statesNow);
     }
 
+    // The state machine may go while one of its handlers waits; nothing may touch it after that
+    // (the sanitizer run catches a write to freed memory).
+    void destroyedWhileAHandlerWaits_data() {
+        QTest::addColumn<QByteArray>("target");
+        QTest::addColumn<HttpAnswer>("answer");
+        QTest::addColumn<QString>("event");
+        HttpAnswer failing = HttpAnswer::error(500);
+        failing.delayMs = 150;
+        HttpAnswer config = HttpAnswer::json(station::config());
+        config.delayMs = 150;
+        HttpAnswer title = HttpAnswer::json(R"({"meta": 5})");
+        title.delayMs = 150;
+        HttpAnswer day = HttpAnswer::text(station::day1);
+        day.delayMs = 150;
+        QTest::newRow("configuration request that fails")
+            << QByteArray("/app-config.php") << failing << "init";
+        QTest::newRow("configuration request that succeeds")
+            << QByteArray("/app-config.php") << config << "init";
+        QTest::newRow("broken title") << QByteArray("/meta.json") << title << "init";
+        QTest::newRow("day request") << QByteArray("/days/day1.txt") << day << "day";
+        QTest::newRow("audio under a press") << QByteArray() << HttpAnswer() << "press";
+    }
+    void destroyedWhileAHandlerWaits() {
+        QFETCH(QByteArray, target);
+        QFETCH(HttpAnswer, answer);
+        QFETCH(QString, event);
+        HomeRig rig({60s, 50ms});
+        if (event != QLatin1String("init")) {
+            rig.startUp();
+            QTRY_COMPARE(rig.states.size(), 5);
+            settle();
+        }
+        if (!target.isEmpty())
+            rig.server.setAnswer(target, answer);
+        rig.audio.wait = 150ms;
+        const int requests = rig.requestsFor(target);
+        const qsizetype calls = rig.audio.calls.size();
+        if (event == QLatin1String("init"))
+            rig.bloc->add(HomeEvents::Init{});
+        else if (event == QLatin1String("day"))
+            rig.bloc->add(HomeEvents::SelectDay{0, QString()});
+        else
+            rig.bloc->add(HomeEvents::TogglePlay{});
+        if (target.isEmpty())
+            QTRY_VERIFY(rig.audio.calls.size() > calls);
+        else
+            QTRY_COMPARE(rig.requestsFor(target), requests + 1);
+        const qsizetype published = rig.states.size();
+        rig.bloc.reset();
+        settle(500); // the answer comes, and what would follow it
+        QCOMPARE(rig.states.size(), published);
+    }
+
     void trayTogglePlay() {
         HomeRig rig;
         rig.startUp();
