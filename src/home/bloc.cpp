@@ -8,6 +8,7 @@
 #include "generated/l10n.h"
 #include "home/data_repository.h"
 
+#include <QScopeGuard>
 #include <utility>
 
 namespace {
@@ -42,6 +43,8 @@ HomeBloc::HomeBloc(AudioRepositoryImpl& audioRepository, DataRepository& dataRep
             self->onTrayKey(key);
     });
     container_.setHandler([this](HomeEvent event) { return dispatch(std::move(event)); });
+    retryTimer_.setSingleShot(true);
+    connect(&retryTimer_, &QTimer::timeout, this, [this] { add(HomeEvents::Init{}); });
 }
 
 HomeBloc::~HomeBloc() {
@@ -62,6 +65,7 @@ void HomeBloc::unsubscribe(int id) {
 
 void HomeBloc::close() {
     cancelTitlePoll();
+    retryTimer_.stop();
     container_.close();
 }
 
@@ -110,7 +114,17 @@ QCoro::Task<void> HomeBloc::toggleHideInTray(CustomTrayListener* trayListener) {
 }
 
 QCoro::Task<void> HomeBloc::_handleInit() {
+    // One run at a time: an `init` that comes while a run is under way, or while the retry of a
+    // run that went offline waits, joins that run instead of starting one of its own.
+    if (initRunning_ || retryTimer_.isActive())
+        co_return;
+    initRunning_ = true;
     QPointer<HomeBloc> self(this);
+    const auto runOver = qScopeGuard([self] {
+        if (self)
+            self->initRunning_ = false;
+    });
+
     co_await audioRepository_.pause();
     if (!self)
         co_return;
@@ -166,8 +180,7 @@ QCoro::Task<void> HomeBloc::_handleInit() {
 
     if (unreachable) {
         publishWith({.config = emptyConfig()});
-        // Never cancelled; once closed, the state machine ignores the event.
-        QTimer::singleShot(timings_.retryDelay, this, [this] { add(HomeEvents::Init{}); });
+        retryTimer_.start(timings_.retryDelay);
         publishWith({.isOffline = true});
     }
     publishWith({.isInited = true});
@@ -179,7 +192,13 @@ void HomeBloc::startTitlePoll() {
     cancelTitlePoll();
     auto* poll = new QTimer(this);
     poll->setTimerType(Qt::PreciseTimer);
-    connect(poll, &QTimer::timeout, this, [this] { spawn(readTitle()); });
+    connect(poll, &QTimer::timeout, this, [this] {
+        // One reading at a time (a server that hangs would otherwise pile them up), and none
+        // while offline: the empty configuration names no title file.
+        if (titleReadPending_ || state().isOffline())
+            return;
+        spawn(readTitle());
+    });
     poll->start(timings_.titlePollPeriod);
     fetchMetadataFromJsonSubscription_ = poll;
 }
@@ -194,6 +213,11 @@ void HomeBloc::cancelTitlePoll() {
 
 QCoro::Task<void> HomeBloc::readTitle() {
     QPointer<HomeBloc> self(this);
+    titleReadPending_ = true;
+    const auto readingOver = qScopeGuard([self] {
+        if (self)
+            self->titleReadPending_ = false;
+    });
     bool failed = false;
     try {
         if (!state().config())

@@ -2,6 +2,7 @@
 #include "support/test_env.h"
 
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QTest>
 
 namespace {
@@ -259,11 +260,137 @@ private slots:
 
         // Offline, the poll keeps failing (the empty configuration has no title file to read)
         // and sends nothing: no start-up before the retry delay is over.
+        // Nor does it request anything: the empty configuration names no title file.
         const int configRequests = rig.requestsFor("/app-config.php");
         const int statesNow = static_cast<int>(rig.states.size());
+        const qsizetype requests = rig.server.requests().size();
         settle(600);
         QCOMPARE(rig.requestsFor("/app-config.php"), configRequests);
         QCOMPARE(rig.states.size(), statesNow);
+        QCOMPARE(rig.server.requests().size(), requests);
+    }
+
+    // `init` added while a run is under way, or while its retry waits, joins that run: one
+    // start-up at a time, one retry pending.
+    void startUpsAddedMeanwhileJoinTheRunUnderWay() {
+        HomeRig rig({60s, 600ms});
+        HttpAnswer slowConfig = HttpAnswer::json(station::config());
+        slowConfig.delayMs = 200;
+        rig.server.setAnswer("/app-config.php", slowConfig);
+        for (int i = 0; i < 3; ++i)
+            rig.bloc->add(HomeEvents::Init{});
+        QTRY_VERIFY(rig.bloc->state().isInited());
+        QTRY_COMPARE(rig.states.size(), 5);
+        settle(300);
+        QCOMPARE(rig.requestsFor("/app-config.php"), 1);
+        QCOMPARE(rig.requestsFor("/days/day2.txt"), 1);
+        QCOMPARE(rig.audio.calls.count(QStringLiteral("pause")), 2); // one run: step 1 and 5
+
+        // Offline, with a retry pending: more `init` events wait for it.
+        rig.server.setAnswer("/app-config.php", HttpAnswer::error(503));
+        rig.bloc->add(HomeEvents::Init{});
+        QTRY_VERIFY(rig.bloc->state().isOffline());
+        const int failed = rig.requestsFor("/app-config.php");
+        for (int i = 0; i < 3; ++i)
+            rig.bloc->add(HomeEvents::Init{});
+        settle(300);
+        QCOMPARE(rig.requestsFor("/app-config.php"), failed);
+        // One retry every period, not one for every event.
+        QTRY_COMPARE(rig.requestsFor("/app-config.php"), failed + 1);
+        settle(200);
+        QCOMPARE(rig.requestsFor("/app-config.php"), failed + 1);
+    }
+
+    // A server that accepts connections and never answers, for what stands for two minutes:
+    // every period a tenth of the real one, the transfer time-out too (the requests really time
+    // out). While it hangs: one start-up run at a time with one retry loop, the title read once
+    // at a time and not at all while offline, the audio paused by each run and never started.
+    // When it answers again: one run brings everything back once.
+    void hangingServer() {
+        const std::chrono::milliseconds transfer = 3s;
+        const auto retry = 300ms;
+        HomeRig rig({400ms, retry}, std::nullopt, transfer);
+        rig.startUp();
+        QTRY_COMPARE(rig.states.size(), 5);
+        rig.bloc->add(HomeEvents::TogglePlay{});
+        QTRY_VERIFY(rig.bloc->state().playInfo().isPlaying());
+        settle();
+        rig.audio.calls.clear();
+
+        QElapsedTimer clock;
+        clock.start();
+        QList<QPair<qint64, QByteArray>> arrivals;
+        qint64 offlineAt = -1;
+        // Both watchers end with this test function, before the rig goes.
+        QObject watching;
+        QObject::connect(&rig.server, &HttpTestServer::requestReceived, &watching,
+                         [&](const HttpRequestRecord& r) {
+                             arrivals.append({clock.elapsed(), r.target});
+                         });
+        const int subscription = rig.bloc->subscribe([&](const HomeState& s) {
+            if (s.isOffline() && offlineAt < 0)
+                offlineAt = clock.elapsed();
+        });
+        const auto unsubscribe =
+            qScopeGuard([&rig, subscription] { rig.bloc->unsubscribe(subscription); });
+        for (const QByteArray target : {"/app-config.php", "/meta.json", "/days/day2.txt"})
+            rig.server.setAnswer(target, HttpAnswer::hang());
+        rig.server.setFallback(HttpAnswer::hang());
+        QTest::qWait(12000);
+
+        QVERIFY(rig.bloc->state().isOffline());
+        QList<qint64> configAt, titleAt;
+        for (const auto& [at, target] : arrivals) {
+            if (target == "/app-config.php")
+                configAt << at;
+            else if (target == "/meta.json")
+                titleAt << at;
+            else
+                QFAIL(target.constData());
+        }
+        const auto describe = [&] {
+            QStringList out;
+            for (const auto& [at, target] : arrivals)
+                out << QStringLiteral("%1 ms %2").arg(at).arg(QString::fromUtf8(target));
+            return out.join(QStringLiteral(", "));
+        };
+        // A run's configuration request hangs for the whole time-out before the next run can
+        // ask: about one every time-out and retry delay, and never two within a time-out (less
+        // the time-out's own leeway).
+        const qint64 apart = transfer.count() * 9 / 10;
+        QVERIFY2(configAt.size() >= 2 && configAt.size() <= 4, qPrintable(describe()));
+        for (qsizetype i = 1; i < configAt.size(); ++i)
+            QVERIFY2(configAt[i] - configAt[i - 1] >= apart, qPrintable(describe()));
+        // The title: one reading at a time, none once offline.
+        QVERIFY2(!titleAt.isEmpty() && titleAt.size() <= 3, qPrintable(describe()));
+        for (qsizetype i = 1; i < titleAt.size(); ++i)
+            QVERIFY2(titleAt[i] - titleAt[i - 1] >= apart, qPrintable(describe()));
+        QVERIFY(offlineAt > 0);
+        QVERIFY2(titleAt.constLast() < offlineAt, qPrintable(describe()));
+        // Each run paused the audio once (the last one may have paused just before its request);
+        // nothing started or loaded it.
+        QVERIFY2(rig.audio.calls.count(QStringLiteral("pause")) == rig.audio.calls.size(),
+                 qPrintable(rig.audio.calls.join(' ')));
+        QVERIFY(rig.audio.calls.size() >= configAt.size() &&
+                rig.audio.calls.size() <= configAt.size() + 1);
+
+        // The server answers again: one run reloads the stream that played and starts it, and
+        // fetches the day once.
+        rig.audio.calls.clear();
+        const int days = rig.requestsFor("/days/day2.txt");
+        rig.server.setAnswer("/app-config.php", HttpAnswer::json(station::config()));
+        rig.server.setAnswer("/meta.json", HttpAnswer::json(station::title("Song B")));
+        rig.server.setAnswer("/days/day2.txt", HttpAnswer::text(station::day2));
+        QTRY_VERIFY_WITH_TIMEOUT(!rig.bloc->state().isOffline(), int(2 * transfer.count()));
+        QTRY_VERIFY(rig.bloc->state().timelineInfo().timeline() != nullptr);
+        settle(1000);
+        const QString hi = "loadStream(" + QString::fromUtf8(station::urlHi) + ")";
+        QStringList calls = rig.audio.calls;
+        calls.removeAll(QStringLiteral("pause")); // the run under way at the fix paused earlier
+        QCOMPARE(calls, (QStringList{hi, "play", hi}));
+        QCOMPARE(rig.audio.calls.indexOf("pause", rig.audio.calls.indexOf("play")), -1);
+        QCOMPARE(rig.requestsFor("/days/day2.txt"), days + 1);
+        QCOMPARE(rig.bloc->state().playInfo(), PlayInfo(QStringLiteral("Song B"), true, true));
     }
 
     // The state machine may go while one of its handlers waits; nothing may touch it after that
