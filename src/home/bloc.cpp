@@ -130,6 +130,7 @@ QCoro::Task<void> HomeBloc::_handleInit() {
         co_return;
 
     bool unreachable = false;
+    std::exception_ptr brokenDocument;
     try {
         const AppConfig config = co_await dataRepository_.fetchAppConfig();
         if (!self)
@@ -154,7 +155,15 @@ QCoro::Task<void> HomeBloc::_handleInit() {
             if (!self)
                 co_return;
         } else {
-            const QString lastUrl = audioRepository_.url();
+            // The stream that played, loaded afresh. Play may have been pressed before any
+            // stream was loaded (on the offline face at the first start): then the high-quality
+            // one, which this run prepares anyway.
+            QString lastUrl;
+            try {
+                lastUrl = audioRepository_.url();
+            } catch (const Error&) {
+                lastUrl = config.urlHi();
+            }
             co_await audioRepository_.loadStream(lastUrl);
             if (!self)
                 co_return;
@@ -169,15 +178,30 @@ QCoro::Task<void> HomeBloc::_handleInit() {
         // quality entry say so too, also when a switch to low quality came before this run.
         trayListener_.setLabel(kToggleQualityPosition, texts.lowQuality());
         trayListener_.updateMenu();
+        brokenDocumentReported_ = false;
         publishWith(
             {.playInfo = state().playInfo().copyWith({.isBestQuality = true}), .isOffline = false});
     } catch (const TransportError& failure) {
         Log::info(QStringLiteral("Server unreachable: ") + QString::fromUtf8(failure.what()));
         unreachable = true;
+    } catch (const FormatError&) {
+        brokenDocument = std::current_exception();
+        unreachable = true;
     }
     if (!self)
         co_return;
 
+    if (brokenDocument) {
+        // A document of the wrong shape (a deploy under way, say) is the station's to mend:
+        // report it once, then wait for it as for an unreachable server, so that the player,
+        // paused by this run, comes back by itself once the document is right again.
+        if (!brokenDocumentReported_)
+            reportUncaughtFailure(brokenDocument);
+        else
+            Log::info(QStringLiteral("Server document still broken: ") +
+                      describeFailure(brokenDocument).message);
+        brokenDocumentReported_ = true;
+    }
     if (unreachable) {
         publishWith({.config = emptyConfig()});
         retryTimer_.start(timings_.retryDelay);

@@ -29,6 +29,7 @@ struct HomeBlocTimings {
 // - `init` pauses the audio, fetches the configuration, reads the title, prepares the
 //   high-quality stream (playing it only when playback was asked for), selects the last day of
 //   the schedule and starts the title poll. When the server can't be reached (a TransportError)
+//   or serves a document of the wrong shape (a FormatError, reported once per offline spell),
 //   it publishes the empty configuration and `isOffline`, and runs `init` again after the retry
 //   delay, until a run succeeds. Any other failure ends the run and goes to the guarded region.
 //   One run at a time, and at most one retry pending: an `init` that comes while a run is under
@@ -106,6 +107,8 @@ private:
     bool initRunning_ = false;
     // Sends `init` once the retry delay after a run that went offline is over.
     QTimer retryTimer_;
+    // A document of the wrong shape was reported since the last run that succeeded.
+    bool brokenDocumentReported_ = false;
     // Presses of play whose audio request has not finished yet.
     int togglesUnderWay_ = 0;
 };

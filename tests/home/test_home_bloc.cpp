@@ -1,3 +1,4 @@
+#include "common/failure_hooks.h"
 #include "support/home_rig.h"
 #include "support/test_env.h"
 
@@ -161,33 +162,116 @@ private slots:
         QVERIFY(!rig.audio.calls.contains(QStringLiteral("play")));
     }
 
-    void otherFailuresEndTheRunWithoutRetry_data() {
+    // A delivered document of the wrong shape is reported once (an error line with its stack
+    // and the crash capture) and then handled like an unreachable server: the empty
+    // configuration, offline, a retry every period, and back by itself once the document is right.
+    void brokenDocumentGoesOfflineAndRecovers_data() {
         QTest::addColumn<QByteArray>("target");
-        QTest::addColumn<HttpAnswer>("answer");
+        QTest::addColumn<QByteArray>("broken");
+        QTest::addColumn<QByteArray>("good");
         QTest::addColumn<QStringList>("changes");
         QTest::newRow("configuration without send")
-            << QByteArray("/app-config.php")
-            << HttpAnswer::json(station::config().replace(R"(, "send": "send")", ""))
-            << QStringList{};
+            << QByteArray("/app-config.php") << station::config().replace(R"(, "send": "send")", "")
+            << station::config() << QStringList{"config:empty", "offline:true", "inited:true"};
         QTest::newRow("title that is not a record")
-            << QByteArray("/meta.json") << HttpAnswer::json(R"({"meta": 5})")
-            << QStringList{"config:hi"};
+            << QByteArray("/meta.json") << QByteArray(R"({"meta": 5})") << station::title("Song A")
+            << QStringList{"config:hi", "config:empty", "offline:true", "inited:true"};
     }
-    void otherFailuresEndTheRunWithoutRetry() {
+    void brokenDocumentGoesOfflineAndRecovers() {
         QFETCH(QByteArray, target);
-        QFETCH(HttpAnswer, answer);
+        QFETCH(QByteArray, broken);
+        QFETCH(QByteArray, good);
         QFETCH(QStringList, changes);
         LogRecorder log;
+        QStringList captured;
+        FailureHooks::setPlatformHook([&captured](std::exception_ptr failure, const QString&) {
+            captured << describeFailure(failure).type;
+            return false;
+        });
+        const auto unhook = qScopeGuard([] { FailureHooks::setPlatformHook(nullptr); });
         HomeRig rig({60s, 50ms});
-        rig.server.setAnswer(target, answer);
-        rig.bloc->add(HomeEvents::Init{});
-        QTRY_COMPARE(log.lines(LogLevel::Error).size(), 1);
-        QVERIFY(log.lines(LogLevel::Error).constFirst().contains(QStringLiteral("FormatError")));
-        settle(300); // several retry periods
+        rig.server.setAnswer(target, HttpAnswer::json(broken));
+        rig.startUp();
         QCOMPARE(describeChanges(rig.states), changes);
-        QVERIFY(!rig.bloc->state().isInited());
-        QVERIFY(!rig.bloc->state().isOffline());
-        QCOMPARE(rig.requestsFor("/app-config.php"), 1);
+        QCOMPARE(rig.bloc->state().config(), std::optional<AppConfig>(HomeBloc::emptyConfig()));
+
+        // Retried every period; reported once for the whole fault, not at every retry.
+        QTRY_VERIFY(rig.requestsFor("/app-config.php") >= 5);
+        QVERIFY(rig.bloc->state().isOffline());
+        QCOMPARE(log.lines(LogLevel::Error).size(), 1);
+        QVERIFY(log.lines(LogLevel::Error).constFirst().contains(QStringLiteral("FormatError")));
+        QCOMPARE(captured, QStringList{"FormatError"});
+
+        rig.server.setAnswer(target, HttpAnswer::json(good));
+        QTRY_VERIFY(!rig.bloc->state().isOffline());
+        QTRY_VERIFY(rig.bloc->state().timelineInfo().timeline() != nullptr);
+        QCOMPARE(rig.bloc->state().config()->urlHi(), QString::fromUtf8(station::urlHi));
+        QCOMPARE(rig.bloc->state().playInfo().title(), QStringLiteral("Song A"));
+        QCOMPARE(log.lines(LogLevel::Error).size(), 1);
+
+        // A later fault is a new one: reported again.
+        rig.server.setAnswer(target, HttpAnswer::json(broken));
+        rig.bloc->add(HomeEvents::Init{});
+        QTRY_VERIFY(rig.bloc->state().isOffline());
+        QTRY_COMPARE(log.lines(LogLevel::Error).size(), 2);
+        QCOMPARE(captured.size(), 2);
+    }
+
+    // The title turns broken while the listener hears the station: the player goes offline (its
+    // start-up pauses the audio) and comes back playing, without a press, once the title is right.
+    void brokenTitleWhilePlayingComesBackPlaying() {
+        HomeRig rig({40ms, 50ms});
+        rig.startUp();
+        QTRY_COMPARE(rig.states.size(), 5);
+        rig.bloc->add(HomeEvents::TogglePlay{});
+        QTRY_VERIFY(rig.bloc->state().playInfo().isPlaying());
+        settle();
+        rig.audio.calls.clear();
+
+        rig.server.setAnswer("/meta.json", HttpAnswer::json(R"({"meta": 5})"));
+        QTRY_VERIFY(rig.bloc->state().isOffline());
+        settle(300); // several retries
+        QVERIFY(rig.bloc->state().isOffline());
+        QVERIFY(rig.audio.calls.contains(QStringLiteral("pause")));
+        QVERIFY(!rig.audio.calls.contains(QStringLiteral("play")));
+
+        rig.audio.calls.clear();
+        rig.server.setAnswer("/meta.json", HttpAnswer::json(station::title("Song B")));
+        QTRY_VERIFY(!rig.bloc->state().isOffline());
+        // One start-up brings it back: the stream that played is loaded afresh and started, then
+        // the high-quality one is prepared (the run that succeeded may have paused before the
+        // fix, so pauses are left out).
+        const QString hi = "loadStream(" + QString::fromUtf8(station::urlHi) + ")";
+        QTRY_COMPARE(rig.audio.calls.count(hi), 2);
+        settle();
+        QStringList calls = rig.audio.calls;
+        calls.removeAll(QStringLiteral("pause"));
+        QCOMPARE(calls, (QStringList{hi, "play", hi}));
+        QCOMPARE(rig.audio.calls.indexOf("pause", rig.audio.calls.indexOf("play")), -1);
+        QCOMPARE(rig.bloc->state().playInfo(), PlayInfo(QStringLiteral("Song B"), true, true));
+        QCOMPARE(rig.listener->label(1), kPause);
+    }
+
+    // Play pressed on the offline face before any stream was loaded: once the server is back,
+    // the start-up plays the high-quality stream instead of failing on the missing address.
+    void playPressedOfflineBeforeAnyStreamPlaysOnRecovery() {
+        LogRecorder log;
+        HomeRig rig({60s, 50ms});
+        const quint16 port = rig.server.port();
+        rig.server.stop();
+        rig.startUp();
+        QVERIFY(rig.bloc->state().isOffline());
+        rig.bloc->add(HomeEvents::TogglePlay{});
+        QTRY_VERIFY(rig.bloc->state().playInfo().isPlaying());
+        QVERIFY(!rig.audio.loaded);
+
+        QVERIFY(rig.server.listen(port));
+        QTRY_VERIFY(!rig.bloc->state().isOffline());
+        const QString hi = "loadStream(" + QString::fromUtf8(station::urlHi) + ")";
+        QTRY_VERIFY(rig.audio.calls.count(hi) == 2);
+        QCOMPARE(rig.audio.calls.mid(rig.audio.calls.indexOf(hi)), (QStringList{hi, "play", hi}));
+        QVERIFY(rig.bloc->state().playInfo().isPlaying());
+        QVERIFY(log.lines(LogLevel::Error).isEmpty());
     }
 
     void failingAudioPauseEndsTheRun() {

@@ -1,7 +1,8 @@
 // The state machine over the real audio repository and the real player (QMediaPlayer through
 // QtAudioStreamPlayer) on a live stream from the local stream server, heard through the
 // PulseAudio null sink's monitor. What is heard, what the play button shows (the view model's
-// `isPlaying`) and the tray labels must agree after quick presses.
+// `isPlaying` and `isOffline`) and the tray labels must agree after quick presses and after a
+// broken title document.
 #include "audio/audio_repository_windows.h"
 #include "audio/qt_audio_stream_player.h"
 #include "home/home_view_model.h"
@@ -153,6 +154,29 @@ private slots:
         QVERIFY(!p.face->isPlaying());
         QCOMPARE(p.listener->label(1), kPlay);
         QCOMPARE(changes.size(), 2);
+    }
+
+    // The title document turns to the wrong shape while playing, for a few retry periods: the
+    // face goes offline and the sound stops; once the document is right, playing and heard
+    // again without a press.
+    void brokenTitleWhilePlaying() {
+        Player p(streams_);
+        startPlaying(p);
+        if (QTest::currentTestFailed())
+            return;
+        p.documents.setAnswer("/meta.json", HttpAnswer::json(R"({"meta": 5})"));
+        QTRY_VERIFY(p.face->isOffline());
+        QTest::qWait(3000);
+        QVERIFY(p.face->isOffline());
+        QVERIFY(silentNow());
+
+        p.documents.setAnswer("/meta.json", HttpAnswer::json(station::title("Song B")));
+        QTRY_VERIFY(!p.face->isOffline());
+        const qint64 backAt = clock_.elapsed();
+        QVERIFY(p.face->isPlaying());
+        QTRY_COMPARE(p.face->title(), QStringLiteral("Song B")); // the next reading shows it
+        QCOMPARE(p.listener->label(1), kPause);
+        QVERIFY(heardAfter(backAt));
     }
 };
 
