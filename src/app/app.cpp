@@ -52,8 +52,7 @@ HomeViewModel* App::homeViewModel() {
 }
 
 void App::connectMediaControls(CustomTrayListener& trayListener) {
-    const AppLocalizations texts =
-        AppLocalizations::loadNow(AppLocale::fromName(QStringLiteral("uk")));
+    const AppLocalizations texts = AppLocalizations::loadNow(AppLocalizations::textsLocale());
     std::unique_ptr<MediaControls> controls =
         createMediaControls(texts.appName(), QString::fromLatin1(build_settings::kAppId));
     if (controls)

@@ -4,7 +4,8 @@
 #include <QString>
 
 // The audio repository as the rest of the program sees it: loads the station's stream from an
-// address, starts it and pauses it. The home state machine is its only caller.
+// address, starts it and pauses it. The home state machine is its only caller. Requests complete
+// in the order they were made, each acting on the player as the ones before it left it.
 class AudioRepositoryImpl {
 public:
     virtual ~AudioRepositoryImpl() = default;

@@ -51,6 +51,15 @@ void AudioRepositoryWindows::_unmute() {
 
 QCoro::Task<void> AudioRepositoryWindows::loadStream(QString url) {
     url_ = url;
+    const quint64 number = turns_.take();
+    lastLoadTurn_ = number;
+    const TurnQueue::Turn turn = co_await turns_.waitFor(number);
+    if (number != lastLoadTurn_)
+        co_return; // a later load replaced this one before its turn: only the last one counts
+    co_await _load(url);
+}
+
+QCoro::Task<void> AudioRepositoryWindows::_load(QString url) {
     try {
         const bool wasPlaying = api_->playing();
         co_await api_->pause();
@@ -68,15 +77,17 @@ QCoro::Task<void> AudioRepositoryWindows::loadStream(QString url) {
 
 QCoro::Task<void> AudioRepositoryWindows::play() {
     isPaused_ = false;
+    const quint64 number = turns_.take();
+    const TurnQueue::Turn turn = co_await turns_.waitFor(number);
     if (hasPauseTimer_ && !pauseTimer_.isActive()) {
         // The last pause is older than the marker: load the stream afresh. The marker is left
         // as it is, so every further play before the next pause reloads again.
         pauseTimer_.stop();
         const QString address = url(); // throws before the first loadStream
-        co_await loadStream(address);
+        co_await _load(address);
     }
     if (isPaused_)
-        co_return; // a pause arrived during the reload: it wins
+        co_return; // a pause was asked for after this play: it wins
     print(QStringLiteral("called play"));
     co_await api_->play();
 }
@@ -86,6 +97,8 @@ QCoro::Task<void> AudioRepositoryWindows::pause() {
     pauseTimer_.stop();
     pauseTimer_.start(timings_.pauseMarker);
     hasPauseTimer_ = true;
+    const quint64 number = turns_.take();
+    const TurnQueue::Turn turn = co_await turns_.waitFor(number);
     co_await api_->pause();
     print(QStringLiteral("called pause"));
     co_await api_->pause();

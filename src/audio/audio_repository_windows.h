@@ -2,6 +2,7 @@
 
 #include "audio/audio_repository_impl.h"
 #include "audio/audio_stream_player.h"
+#include "common/turn_queue.h"
 
 #include <QTimer>
 #include <chrono>
@@ -26,8 +27,12 @@ struct AudioRepositoryTimings {
 //   volume returns to 1 after the unmute delay (and the player is started if it is not playing),
 //   so the first moments after each such report are silent. While paused, a ready player is
 //   paused again.
-// `isPaused_` (the caller's last request) arbitrates between overlapping requests: a pause that
-// arrives while play or loadStream waits wins, and neither starts the player afterwards.
+// Requests run one at a time, in the order they were made: each waits until the ones made
+// before it have completed, so that it acts on the player as they left it (a load that finds
+// the player paused by the load before it would otherwise not start it again). What a request
+// asks for is noted when it is made: `isPaused` (the caller's last request) and `url` hold what
+// was asked last, so a pause made while play or loadStream waits wins, and neither starts the
+// player afterwards. A load replaced by a later one before its turn came is not made at all.
 //
 // Lives for the whole run: its coroutines touch it after each wait.
 class AudioRepositoryWindows : public AudioRepositoryImpl {
@@ -49,10 +54,15 @@ public:
     AudioStreamPlayer& player() const { return *api_; }
 
 private:
+    QCoro::Task<void> _load(QString url);
     void _onPlayerState(bool playing, AudioStreamPlayer::ProcessingState state);
     void _unmute();
 
     AudioRepositoryTimings timings_;
+    // Requests take turns here, in the order they were made.
+    TurnQueue turns_;
+    // The turn of the last loadStream request.
+    quint64 lastLoadTurn_ = 0;
     std::optional<QString> url_;
     std::unique_ptr<AudioStreamPlayer> api_;
     bool isPaused_ = true;

@@ -8,5 +8,6 @@ target_sources(velmora_core PRIVATE
     common/spawn.cpp common/spawn.h
     common/state_container.cpp common/state_container.h
     common/theme.cpp common/theme.h
+    common/turn_queue.cpp common/turn_queue.h
 )
 qt_target_qml_sources(velmora_core QML_FILES common/TextButtonOverlay.qml)

@@ -8,6 +8,7 @@
 #include "generated/l10n.h"
 #include "home/data_repository.h"
 
+#include <QScopeGuard>
 #include <utility>
 
 HomeBloc::HomeBloc(AudioRepositoryImpl& audioRepository, DataRepository& dataRepository,
@@ -25,6 +26,8 @@ HomeBloc::HomeBloc(AudioRepositoryImpl& audioRepository, DataRepository& dataRep
             self->onTrayKey(key);
     });
     container_.setHandler([this](HomeEvent event) { return dispatch(std::move(event)); });
+    retryTimer_.setSingleShot(true);
+    connect(&retryTimer_, &QTimer::timeout, this, [this] { add(HomeEvents::Init{}); });
 }
 
 HomeBloc::~HomeBloc() {
@@ -45,6 +48,7 @@ void HomeBloc::unsubscribe(int id) {
 
 void HomeBloc::close() {
     cancelTitlePoll();
+    retryTimer_.stop();
     container_.close();
 }
 
@@ -92,12 +96,23 @@ QCoro::Task<void> HomeBloc::toggleHideInTray(CustomTrayListener* trayListener) {
 }
 
 QCoro::Task<void> HomeBloc::_handleInit() {
+    // One run at a time: an `init` that comes while a run is under way, or while the retry of a
+    // run that went offline waits, joins that run instead of starting one of its own.
+    if (initRunning_ || retryTimer_.isActive())
+        co_return;
+    initRunning_ = true;
     QPointer<HomeBloc> self(this);
+    const auto runOver = qScopeGuard([self] {
+        if (self)
+            self->initRunning_ = false;
+    });
+
     co_await audioRepository_.pause();
     if (!self)
         co_return;
 
     bool unreachable = false;
+    std::exception_ptr brokenDocument;
     try {
         const AppConfig config = co_await dataRepository_.fetchAppConfig();
         if (!self)
@@ -122,7 +137,15 @@ QCoro::Task<void> HomeBloc::_handleInit() {
             if (!self)
                 co_return;
         } else {
-            const QString lastUrl = audioRepository_.url();
+            // The stream that played, loaded afresh. Play may have been pressed before any
+            // stream was loaded (on the offline face at the first start): then the high-quality
+            // one, which this run prepares anyway.
+            QString lastUrl;
+            try {
+                lastUrl = audioRepository_.url();
+            } catch (const Error&) {
+                lastUrl = config.urlHi();
+            }
             co_await audioRepository_.loadStream(lastUrl);
             if (!self)
                 co_return;
@@ -137,17 +160,33 @@ QCoro::Task<void> HomeBloc::_handleInit() {
         // quality entry say so too, also when a switch to low quality came before this run.
         trayListener_.setLabel(CustomTrayListener::ToggleQuality, texts.lowQuality());
         trayListener_.updateMenu();
+        brokenDocumentReported_ = false;
         publishWith(
             {.playInfo = state().playInfo().copyWith({.isBestQuality = true}), .isOffline = false});
     } catch (const TransportError& failure) {
         Log::info(QStringLiteral("Server unreachable: ") + QString::fromUtf8(failure.what()));
         unreachable = true;
+    } catch (const FormatError&) {
+        brokenDocument = std::current_exception();
+        unreachable = true;
     }
+    if (!self)
+        co_return;
 
+    if (brokenDocument) {
+        // A document of the wrong shape (a deploy under way, say) is the station's to mend:
+        // report it once, then wait for it as for an unreachable server, so that the player,
+        // paused by this run, comes back by itself once the document is right again.
+        if (!brokenDocumentReported_)
+            reportUncaughtFailure(brokenDocument);
+        else
+            Log::info(QStringLiteral("Server document still broken: ") +
+                      describeFailure(brokenDocument).message);
+        brokenDocumentReported_ = true;
+    }
     if (unreachable) {
         publishWith({.config = emptyConfig()});
-        // Never cancelled; once closed, the state machine ignores the event.
-        QTimer::singleShot(timings_.retryDelay, this, [this] { add(HomeEvents::Init{}); });
+        retryTimer_.start(timings_.retryDelay);
         publishWith({.isOffline = true});
     }
     publishWith({.isInited = true});
@@ -159,7 +198,13 @@ void HomeBloc::startTitlePoll() {
     cancelTitlePoll();
     auto* poll = new QTimer(this);
     poll->setTimerType(Qt::PreciseTimer);
-    connect(poll, &QTimer::timeout, this, [this] { spawn(readTitle()); });
+    connect(poll, &QTimer::timeout, this, [this] {
+        // One reading at a time (a server that hangs would otherwise pile them up), and none
+        // while offline: the empty configuration names no title file.
+        if (titleReadPending_ || state().isOffline())
+            return;
+        spawn(readTitle());
+    });
     poll->start(timings_.titlePollPeriod);
     fetchMetadataFromJsonSubscription_ = poll;
 }
@@ -174,6 +219,11 @@ void HomeBloc::cancelTitlePoll() {
 
 QCoro::Task<void> HomeBloc::readTitle() {
     QPointer<HomeBloc> self(this);
+    titleReadPending_ = true;
+    const auto readingOver = qScopeGuard([self] {
+        if (self)
+            self->titleReadPending_ = false;
+    });
     bool read = false;
     if (state().config()) {
         try {
@@ -197,25 +247,31 @@ QCoro::Task<void> HomeBloc::readTitle() {
 QCoro::Task<void> HomeBloc::_handleTogglePlay() {
     QPointer<HomeBloc> self(this);
     print(QStringLiteral("1"));
+    // What the listener asked for last: the shown state, flipped once for every press that is
+    // still under way. (Read after the waits, two quick presses would both play.)
+    const bool askedPlaying = state().playInfo().isPlaying() != (togglesUnderWay_ % 2 == 1);
+    const bool play = !askedPlaying;
+    ++togglesUnderWay_;
     const AppLocale locale = AppLocalizations::textsLocale();
     const AppLocalizations texts = co_await AppLocalizations::load(locale);
     if (!self)
         co_return;
-    if (!state().playInfo().isPlaying()) {
-        co_await audioRepository_.play();
-        if (!self)
-            co_return;
-        trayListener_.setLabel(CustomTrayListener::TogglePlay, texts.pause());
-    } else {
-        co_await audioRepository_.pause();
-        if (!self)
-            co_return;
-        trayListener_.setLabel(CustomTrayListener::TogglePlay, texts.play());
+    try {
+        if (play)
+            co_await audioRepository_.play();
+        else
+            co_await audioRepository_.pause();
+    } catch (...) {
+        if (self)
+            --self->togglesUnderWay_; // nothing changed: the shown state stands
+        throw;
     }
+    if (!self)
+        co_return;
+    --togglesUnderWay_;
+    trayListener_.setLabel(CustomTrayListener::TogglePlay, play ? texts.pause() : texts.play());
     trayListener_.updateMenu();
-    // The opposite of what holds now, after the waits.
-    const bool playing = !state().playInfo().isPlaying();
-    publishWith({.playInfo = state().playInfo().copyWith({.isPlaying = playing})});
+    publishWith({.playInfo = state().playInfo().copyWith({.isPlaying = play})});
 }
 
 QCoro::Task<void> HomeBloc::_handleToggleQuality(bool isBestQuality) {

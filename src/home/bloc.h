@@ -29,11 +29,20 @@ struct HomeBlocTimings {
 // - `init` pauses the audio, fetches the configuration, reads the title, prepares the
 //   high-quality stream (playing it only when playback was asked for), selects the last day of
 //   the schedule and starts the title poll. When the server can't be reached (a TransportError)
+//   or serves a document of the wrong shape (a FormatError, reported once per offline spell),
 //   it publishes the empty configuration and `isOffline`, and runs `init` again after the retry
-//   delay. Any other failure ends the run and goes to the guarded region.
-// - the title poll reads the title every period (readings may overlap); a failed reading sends
-//   `init` while online. One poll runs at a time: a new successful run replaces the last one's.
-// - `togglePlay`, `toggleQuality`, `selectDay`, `updatePlayingInfo` as their handlers below say.
+//   delay, until a run succeeds. Any other failure ends the run and goes to the guarded region.
+//   One run at a time, and at most one retry pending: an `init` that comes while a run is under
+//   way or its retry waits joins it.
+// - the title poll reads the title every period; a tick is skipped while the last reading is
+//   still under way, and while offline (the empty configuration names no title file). A failed
+//   reading sends `init` while online. One poll runs at a time: a new successful run replaces
+//   the last one's.
+// - `togglePlay` acts on what the listener asked for last: the shown `isPlaying`, flipped once
+//   for every press still under way, so that quick presses undo each other in order whoever
+//   sends them. The audio repository runs its requests in order, so the presses finish, relabel
+//   the tray and publish in the order they came.
+// - `toggleQuality`, `selectDay`, `updatePlayingInfo` as their handlers below say.
 //
 // Handlers run on the event loop and interleave where they wait; each reads the current state
 // again after a wait, and every publication copies the state current at that moment. The tray
@@ -93,4 +102,14 @@ private:
     StateContainer<HomeState, HomeEvent> container_;
     // The title poll of the last successful start-up run; null when none runs.
     QPointer<QTimer> fetchMetadataFromJsonSubscription_;
+    // A reading of the title poll is under way.
+    bool titleReadPending_ = false;
+    // A start-up run is under way.
+    bool initRunning_ = false;
+    // Sends `init` once the retry delay after a run that went offline is over.
+    QTimer retryTimer_;
+    // A document of the wrong shape was reported since the last run that succeeded.
+    bool brokenDocumentReported_ = false;
+    // Presses of play whose audio request has not finished yet.
+    int togglesUnderWay_ = 0;
 };

@@ -18,9 +18,8 @@ MediaSession::MediaSession(HomeBloc& bloc, CustomTrayListener& trayListener,
     , bloc_(&bloc)
     , trayListener_(trayListener)
     , controls_(std::move(controls)) {
-    // Texts outside the views come from the Ukrainian catalogue.
-    station_ =
-        AppLocalizations::loadNow(AppLocale::fromName(QStringLiteral("uk"))).mediaItemAlbum();
+    // Texts outside the views come from the texts' locale.
+    station_ = AppLocalizations::loadNow(AppLocalizations::textsLocale()).mediaItemAlbum();
     connect(controls_.get(), &MediaControls::commandReceived, this, &MediaSession::onCommand);
     connect(&bloc, &HomeBloc::stateChanged, this,
             [this](const HomeState& state) { controls_->publish(describe(state, station_)); });

@@ -4,6 +4,7 @@
 #include "support/task_runner.h"
 #include "support/test_env.h"
 
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace std::chrono_literals;
@@ -30,6 +31,11 @@ struct Rig {
                                 AudioRepositoryTimings{kMarker, kUnmute}};
 };
 
+// Runs `task` and notes `name` in `finished` when it has completed.
+QCoro::Task<void> noteWhenDone(QCoro::Task<void> task, QStringList* finished, QString name) {
+    co_await std::move(task);
+    finished->append(name);
+}
 } // namespace
 
 class TestAudioRepository : public QObject {
@@ -103,16 +109,86 @@ private slots:
         log.clear();
         auto play = startTask(rig.repo.play());
         QTRY_COMPARE(rig.player->count("setUrl " + kUrl), 2);
-        RUN_TASK(rig.repo.pause());
+        // The pause waits for the play before it, which ends without starting the player.
+        auto pause = startTask(rig.repo.pause());
         rig.player->releaseLoads();
-        QTRY_VERIFY(play->done);
-        QVERIFY(!play->failure);
-        QCOMPARE(repositoryLines(log), (QStringList{"called pause", "stream loaded"}));
+        QTRY_VERIFY(play->done && pause->done);
+        QVERIFY(!play->failure && !pause->failure);
+        QCOMPARE(repositoryLines(log), (QStringList{"stream loaded", "called pause"}));
         QCOMPARE(rig.player->calls.last(), QStringLiteral("pause"));
         QVERIFY(!rig.player->playing());
         // Nothing starts it later either.
         QTest::qWait(int(3 * kUnmute.count()));
         QCOMPARE(rig.player->count("play"), 1);
+    }
+
+    // Requests made while a load is held each wait for the ones before them and act in the order
+    // they were made: "B" and "C" are loads of those addresses, then "play" and "pause". The
+    // player was playing A (or only had A loaded) before.
+    void requestsWaitForTheOnesBeforeThem_data() {
+        QTest::addColumn<bool>("playingBefore");
+        QTest::addColumn<QStringList>("requests");
+        QTest::addColumn<bool>("playingAfter");
+        QTest::addColumn<QStringList>("loads");
+        // The second load starts from a player that the first one paused; it must still restart.
+        QTest::newRow("two loads while playing end on the last, playing")
+            << true << QStringList{"B", "A"} << true << QStringList{"B", "A"};
+        // Only the last address matters: a load replaced before its turn is never made.
+        QTest::newRow("a load replaced before its turn is skipped")
+            << true << QStringList{"B", "C", "A"} << true << QStringList{"B", "A"};
+        QTest::newRow("two loads while paused stay paused")
+            << false << QStringList{"B", "A"} << false << QStringList{"B", "A"};
+        // The pause was asked for last: nothing plays, not even for a moment.
+        QTest::newRow("play then pause behind a load")
+            << false << QStringList{"B", "play", "pause"} << false << QStringList{"B"};
+        QTest::newRow("pause then play behind a load")
+            << true << QStringList{"B", "pause", "play"} << true << QStringList{"B"};
+    }
+    void requestsWaitForTheOnesBeforeThem() {
+        QFETCH(bool, playingBefore);
+        QFETCH(QStringList, requests);
+        QFETCH(bool, playingAfter);
+        QFETCH(QStringList, loads);
+        const auto address = [](const QString& name) {
+            return QStringLiteral("http://127.0.0.1:1/%1.mp3").arg(name);
+        };
+        Rig rig;
+        RUN_TASK(rig.repo.loadStream(address("A")));
+        if (playingBefore)
+            RUN_TASK(rig.repo.play());
+        QTest::qWait(int(3 * kUnmute.count()));
+        const qsizetype before = rig.player->calls.size();
+        const int plays = rig.player->count("play");
+
+        rig.player->holdLoads = true;
+        QStringList finished;
+        QList<std::shared_ptr<TaskOutcome<>>> outcomes;
+        for (const QString& request : requests) {
+            QCoro::Task<void> task = request == "play"    ? rig.repo.play()
+                                     : request == "pause" ? rig.repo.pause()
+                                                          : rig.repo.loadStream(address(request));
+            outcomes << startTask(noteWhenDone(std::move(task), &finished, request));
+        }
+        QTRY_VERIFY(rig.player->countStartingWith("setUrl") >= 2); // the first load is held
+        QTest::qWait(50); // whatever else would start meanwhile has started
+        rig.player->holdLoads = false;
+        rig.player->releaseLoads();
+        for (const auto& outcome : outcomes) {
+            QTRY_VERIFY(outcome->done);
+            QVERIFY(!outcome->failure);
+        }
+        QTest::qWait(int(3 * kUnmute.count()));
+
+        QCOMPARE(finished, requests);
+        QCOMPARE(rig.player->playing(), playingAfter);
+        QStringList loaded;
+        for (const QString& call : rig.player->calls.mid(before))
+            if (call.startsWith("setUrl "))
+                loaded << call.mid(int(qstrlen("setUrl http://127.0.0.1:1/")), 1);
+        QCOMPARE(loaded, loads);
+        QCOMPARE(rig.repo.url(), address(requests.filter(QRegularExpression("^[ABC]$")).last()));
+        if (!playingAfter)
+            QCOMPARE(rig.player->count("play"), plays);
     }
 
     void loadStreamRestartsOnlyWhatWasPlaying_data() {
@@ -138,8 +214,10 @@ private slots:
         auto load = startTask(rig.repo.loadStream(other));
         if (pauseDuringLoad) {
             QTRY_COMPARE(rig.player->count("setUrl " + other), 1);
-            RUN_TASK(rig.repo.pause());
+            auto pause = startTask(rig.repo.pause()); // runs once the load has ended
             rig.player->releaseLoads();
+            QTRY_VERIFY(pause->done);
+            QVERIFY(!pause->failure);
         }
         QTRY_VERIFY(load->done);
         QVERIFY(!load->failure);
@@ -149,7 +227,9 @@ private slots:
         QCOMPARE(rig.player->playing(), restarted);
         QCOMPARE(log.count(LogLevel::Info, "PLAYING"), restarted ? 1 : 0);
         QCOMPARE(rig.player->count("play"), (playingBefore ? 1 : 0) + (restarted ? 1 : 0));
-        const QStringList lines = repositoryLines(log);
+        QStringList lines = repositoryLines(log);
+        if (pauseDuringLoad)
+            QCOMPARE(lines.takeLast(), QStringLiteral("called pause"));
         QCOMPARE(lines.last(), QStringLiteral("stream loaded"));
         if (restarted)
             QCOMPARE(lines.mid(lines.size() - 2), (QStringList{"PLAYING", "stream loaded"}));

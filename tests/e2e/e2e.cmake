@@ -9,12 +9,16 @@ if(STATION_BASE_URL MATCHES "^http://127\\.0\\.0\\.1:([0-9]+)$")
         VELMORA_PLAYER_BIN="$<TARGET_FILE:velmora>"
         VELMORA_E2E_STATION_PORT=${e2e_port})
 
-    foreach(name test_e2e_startup test_e2e_player test_e2e_listener test_e2e_radio_server)
+    foreach(name test_e2e_startup test_e2e_player test_e2e_listener test_e2e_radio_server
+            test_e2e_broken_documents)
         velmora_add_test(${name} SOURCES e2e/${name}.cpp LABELS e2e display sound TIMEOUT 900)
         target_link_libraries(${name} PRIVATE velmora_e2e_support)
         add_dependencies(${name} velmora velmora-station)
         set_tests_properties(${name} PROPERTIES RESOURCE_LOCK "display;sound;station_port")
     endforeach()
+    # A test server stands in for the station on its address.
+    target_compile_definitions(test_e2e_broken_documents PRIVATE
+        VELMORA_E2E_STATION_PORT=${e2e_port})
     # The face probe is checked against the program's own button pictures.
     target_compile_definitions(test_e2e_startup PRIVATE
         VELMORA_FACE_PICTURES="${PROJECT_BINARY_DIR}/src/bundled/assets/images")

@@ -10,3 +10,10 @@ velmora_add_test(test_home_bloc SOURCES home/test_home_bloc.cpp LABELS integrati
 velmora_add_test(test_home_view_model SOURCES home/test_home_view_model.cpp LABELS integration)
 velmora_add_test(test_media_session SOURCES home/test_media_session.cpp LABELS integration)
 velmora_add_test(test_fake_view_model SOURCES home/test_fake_view_model.cpp LABELS unit QML)
+# The state machine over the real player, heard through the null sink.
+velmora_add_test(test_home_playback SOURCES home/test_home_playback.cpp
+    LABELS integration sound TIMEOUT 300)
+target_link_libraries(test_home_playback PRIVATE velmora_streaming velmora_sink_recorder)
+target_compile_definitions(test_home_playback PRIVATE
+    VELMORA_STREAM_AUDIO_DIR="${VELMORA_STREAM_AUDIO_DIR}")
+add_dependencies(test_home_playback velmora_stream_audio)

@@ -1,7 +1,9 @@
+#include "common/failure_hooks.h"
 #include "support/home_rig.h"
 #include "support/test_env.h"
 
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QTest>
 
 namespace {
@@ -160,33 +162,116 @@ private slots:
         QVERIFY(!rig.audio.calls.contains(QStringLiteral("play")));
     }
 
-    void otherFailuresEndTheRunWithoutRetry_data() {
+    // A delivered document of the wrong shape is reported once (an error line with its stack
+    // and the crash capture) and then handled like an unreachable server: the empty
+    // configuration, offline, a retry every period, and back by itself once the document is right.
+    void brokenDocumentGoesOfflineAndRecovers_data() {
         QTest::addColumn<QByteArray>("target");
-        QTest::addColumn<HttpAnswer>("answer");
+        QTest::addColumn<QByteArray>("broken");
+        QTest::addColumn<QByteArray>("good");
         QTest::addColumn<QStringList>("changes");
         QTest::newRow("configuration without send")
-            << QByteArray("/app-config.php")
-            << HttpAnswer::json(station::config().replace(R"(, "send": "send")", ""))
-            << QStringList{};
+            << QByteArray("/app-config.php") << station::config().replace(R"(, "send": "send")", "")
+            << station::config() << QStringList{"config:empty", "offline:true", "inited:true"};
         QTest::newRow("title that is not a record")
-            << QByteArray("/meta.json") << HttpAnswer::json(R"({"meta": 5})")
-            << QStringList{"config:hi"};
+            << QByteArray("/meta.json") << QByteArray(R"({"meta": 5})") << station::title("Song A")
+            << QStringList{"config:hi", "config:empty", "offline:true", "inited:true"};
     }
-    void otherFailuresEndTheRunWithoutRetry() {
+    void brokenDocumentGoesOfflineAndRecovers() {
         QFETCH(QByteArray, target);
-        QFETCH(HttpAnswer, answer);
+        QFETCH(QByteArray, broken);
+        QFETCH(QByteArray, good);
         QFETCH(QStringList, changes);
         LogRecorder log;
+        QStringList captured;
+        FailureHooks::setPlatformHook([&captured](std::exception_ptr failure, const QString&) {
+            captured << describeFailure(failure).type;
+            return false;
+        });
+        const auto unhook = qScopeGuard([] { FailureHooks::setPlatformHook(nullptr); });
         HomeRig rig({60s, 50ms});
-        rig.server.setAnswer(target, answer);
-        rig.bloc->add(HomeEvents::Init{});
-        QTRY_COMPARE(log.lines(LogLevel::Error).size(), 1);
-        QVERIFY(log.lines(LogLevel::Error).constFirst().contains(QStringLiteral("FormatError")));
-        settle(300); // several retry periods
+        rig.server.setAnswer(target, HttpAnswer::json(broken));
+        rig.startUp();
         QCOMPARE(describeChanges(rig.states), changes);
-        QVERIFY(!rig.bloc->state().isInited());
-        QVERIFY(!rig.bloc->state().isOffline());
-        QCOMPARE(rig.requestsFor("/app-config.php"), 1);
+        QCOMPARE(rig.bloc->state().config(), std::optional<AppConfig>(HomeBloc::emptyConfig()));
+
+        // Retried every period; reported once for the whole fault, not at every retry.
+        QTRY_VERIFY(rig.requestsFor("/app-config.php") >= 5);
+        QVERIFY(rig.bloc->state().isOffline());
+        QCOMPARE(log.lines(LogLevel::Error).size(), 1);
+        QVERIFY(log.lines(LogLevel::Error).constFirst().contains(QStringLiteral("FormatError")));
+        QCOMPARE(captured, QStringList{"FormatError"});
+
+        rig.server.setAnswer(target, HttpAnswer::json(good));
+        QTRY_VERIFY(!rig.bloc->state().isOffline());
+        QTRY_VERIFY(rig.bloc->state().timelineInfo().timeline() != nullptr);
+        QCOMPARE(rig.bloc->state().config()->urlHi(), QString::fromUtf8(station::urlHi));
+        QCOMPARE(rig.bloc->state().playInfo().title(), QStringLiteral("Song A"));
+        QCOMPARE(log.lines(LogLevel::Error).size(), 1);
+
+        // A later fault is a new one: reported again.
+        rig.server.setAnswer(target, HttpAnswer::json(broken));
+        rig.bloc->add(HomeEvents::Init{});
+        QTRY_VERIFY(rig.bloc->state().isOffline());
+        QTRY_COMPARE(log.lines(LogLevel::Error).size(), 2);
+        QCOMPARE(captured.size(), 2);
+    }
+
+    // The title turns broken while the listener hears the station: the player goes offline (its
+    // start-up pauses the audio) and comes back playing, without a press, once the title is right.
+    void brokenTitleWhilePlayingComesBackPlaying() {
+        HomeRig rig({40ms, 50ms});
+        rig.startUp();
+        QTRY_COMPARE(rig.states.size(), 5);
+        rig.bloc->add(HomeEvents::TogglePlay{});
+        QTRY_VERIFY(rig.bloc->state().playInfo().isPlaying());
+        settle();
+        rig.audio.calls.clear();
+
+        rig.server.setAnswer("/meta.json", HttpAnswer::json(R"({"meta": 5})"));
+        QTRY_VERIFY(rig.bloc->state().isOffline());
+        settle(300); // several retries
+        QVERIFY(rig.bloc->state().isOffline());
+        QVERIFY(rig.audio.calls.contains(QStringLiteral("pause")));
+        QVERIFY(!rig.audio.calls.contains(QStringLiteral("play")));
+
+        rig.audio.calls.clear();
+        rig.server.setAnswer("/meta.json", HttpAnswer::json(station::title("Song B")));
+        QTRY_VERIFY(!rig.bloc->state().isOffline());
+        // One start-up brings it back: the stream that played is loaded afresh and started, then
+        // the high-quality one is prepared (the run that succeeded may have paused before the
+        // fix, so pauses are left out).
+        const QString hi = "loadStream(" + QString::fromUtf8(station::urlHi) + ")";
+        QTRY_COMPARE(rig.audio.calls.count(hi), 2);
+        settle();
+        QStringList calls = rig.audio.calls;
+        calls.removeAll(QStringLiteral("pause"));
+        QCOMPARE(calls, (QStringList{hi, "play", hi}));
+        QCOMPARE(rig.audio.calls.indexOf("pause", rig.audio.calls.indexOf("play")), -1);
+        QCOMPARE(rig.bloc->state().playInfo(), PlayInfo(QStringLiteral("Song B"), true, true));
+        QCOMPARE(rig.listener->label(1), kPause);
+    }
+
+    // Play pressed on the offline face before any stream was loaded: once the server is back,
+    // the start-up plays the high-quality stream instead of failing on the missing address.
+    void playPressedOfflineBeforeAnyStreamPlaysOnRecovery() {
+        LogRecorder log;
+        HomeRig rig({60s, 50ms});
+        const quint16 port = rig.server.port();
+        rig.server.stop();
+        rig.startUp();
+        QVERIFY(rig.bloc->state().isOffline());
+        rig.bloc->add(HomeEvents::TogglePlay{});
+        QTRY_VERIFY(rig.bloc->state().playInfo().isPlaying());
+        QVERIFY(!rig.audio.loaded);
+
+        QVERIFY(rig.server.listen(port));
+        QTRY_VERIFY(!rig.bloc->state().isOffline());
+        const QString hi = "loadStream(" + QString::fromUtf8(station::urlHi) + ")";
+        QTRY_VERIFY(rig.audio.calls.count(hi) == 2);
+        QCOMPARE(rig.audio.calls.mid(rig.audio.calls.indexOf(hi)), (QStringList{hi, "play", hi}));
+        QVERIFY(rig.bloc->state().playInfo().isPlaying());
+        QVERIFY(log.lines(LogLevel::Error).isEmpty());
     }
 
     void failingAudioPauseEndsTheRun() {
@@ -259,11 +344,190 @@ private slots:
 
         // Offline, the poll keeps failing (the empty configuration has no title file to read)
         // and sends nothing: no start-up before the retry delay is over.
+        // Nor does it request anything: the empty configuration names no title file.
         const int configRequests = rig.requestsFor("/app-config.php");
         const int statesNow = static_cast<int>(rig.states.size());
+        const qsizetype requests = rig.server.requests().size();
         settle(600);
         QCOMPARE(rig.requestsFor("/app-config.php"), configRequests);
         QCOMPARE(rig.states.size(), statesNow);
+        QCOMPARE(rig.server.requests().size(), requests);
+    }
+
+    // `init` added while a run is under way, or while its retry waits, joins that run: one
+    // start-up at a time, one retry pending.
+    void startUpsAddedMeanwhileJoinTheRunUnderWay() {
+        HomeRig rig({60s, 600ms});
+        HttpAnswer slowConfig = HttpAnswer::json(station::config());
+        slowConfig.delayMs = 200;
+        rig.server.setAnswer("/app-config.php", slowConfig);
+        for (int i = 0; i < 3; ++i)
+            rig.bloc->add(HomeEvents::Init{});
+        QTRY_VERIFY(rig.bloc->state().isInited());
+        QTRY_COMPARE(rig.states.size(), 5);
+        settle(300);
+        QCOMPARE(rig.requestsFor("/app-config.php"), 1);
+        QCOMPARE(rig.requestsFor("/days/day2.txt"), 1);
+        QCOMPARE(rig.audio.calls.count(QStringLiteral("pause")), 2); // one run: step 1 and 5
+
+        // Offline, with a retry pending: more `init` events wait for it.
+        rig.server.setAnswer("/app-config.php", HttpAnswer::error(503));
+        rig.bloc->add(HomeEvents::Init{});
+        QTRY_VERIFY(rig.bloc->state().isOffline());
+        const int failed = rig.requestsFor("/app-config.php");
+        for (int i = 0; i < 3; ++i)
+            rig.bloc->add(HomeEvents::Init{});
+        settle(300);
+        QCOMPARE(rig.requestsFor("/app-config.php"), failed);
+        // One retry every period, not one for every event.
+        QTRY_COMPARE(rig.requestsFor("/app-config.php"), failed + 1);
+        settle(200);
+        QCOMPARE(rig.requestsFor("/app-config.php"), failed + 1);
+    }
+
+    // A server that accepts connections and never answers, for what stands for two minutes:
+    // every period a tenth of the real one, the transfer time-out too (the requests really time
+    // out). While it hangs: one start-up run at a time with one retry loop, the title read once
+    // at a time and not at all while offline, the audio paused by each run and never started.
+    // When it answers again: one run brings everything back once.
+    void hangingServer() {
+        const std::chrono::milliseconds transfer = 3s;
+        const auto retry = 300ms;
+        HomeRig rig({400ms, retry}, std::nullopt, transfer);
+        rig.startUp();
+        QTRY_COMPARE(rig.states.size(), 5);
+        rig.bloc->add(HomeEvents::TogglePlay{});
+        QTRY_VERIFY(rig.bloc->state().playInfo().isPlaying());
+        settle();
+        rig.audio.calls.clear();
+
+        QElapsedTimer clock;
+        clock.start();
+        QList<QPair<qint64, QByteArray>> arrivals;
+        qint64 offlineAt = -1;
+        // Both watchers end with this test function, before the rig goes.
+        QObject watching;
+        QObject::connect(&rig.server, &HttpTestServer::requestReceived, &watching,
+                         [&](const HttpRequestRecord& r) {
+                             arrivals.append({clock.elapsed(), r.target});
+                         });
+        const int subscription = rig.bloc->subscribe([&](const HomeState& s) {
+            if (s.isOffline() && offlineAt < 0)
+                offlineAt = clock.elapsed();
+        });
+        const auto unsubscribe =
+            qScopeGuard([&rig, subscription] { rig.bloc->unsubscribe(subscription); });
+        for (const QByteArray target : {"/app-config.php", "/meta.json", "/days/day2.txt"})
+            rig.server.setAnswer(target, HttpAnswer::hang());
+        rig.server.setFallback(HttpAnswer::hang());
+        QTest::qWait(12000);
+
+        QVERIFY(rig.bloc->state().isOffline());
+        QList<qint64> configAt, titleAt;
+        for (const auto& [at, target] : arrivals) {
+            if (target == "/app-config.php")
+                configAt << at;
+            else if (target == "/meta.json")
+                titleAt << at;
+            else
+                QFAIL(target.constData());
+        }
+        const auto describe = [&] {
+            QStringList out;
+            for (const auto& [at, target] : arrivals)
+                out << QStringLiteral("%1 ms %2").arg(at).arg(QString::fromUtf8(target));
+            return out.join(QStringLiteral(", "));
+        };
+        // A run's configuration request hangs for the whole time-out before the next run can
+        // ask: about one every time-out and retry delay, and never two within a time-out (less
+        // the time-out's own leeway).
+        const qint64 apart = transfer.count() * 9 / 10;
+        QVERIFY2(configAt.size() >= 2 && configAt.size() <= 4, qPrintable(describe()));
+        for (qsizetype i = 1; i < configAt.size(); ++i)
+            QVERIFY2(configAt[i] - configAt[i - 1] >= apart, qPrintable(describe()));
+        // The title: one reading at a time, none once offline.
+        QVERIFY2(!titleAt.isEmpty() && titleAt.size() <= 3, qPrintable(describe()));
+        for (qsizetype i = 1; i < titleAt.size(); ++i)
+            QVERIFY2(titleAt[i] - titleAt[i - 1] >= apart, qPrintable(describe()));
+        QVERIFY(offlineAt > 0);
+        QVERIFY2(titleAt.constLast() < offlineAt, qPrintable(describe()));
+        // Each run paused the audio once (the last one may have paused just before its request);
+        // nothing started or loaded it.
+        QVERIFY2(rig.audio.calls.count(QStringLiteral("pause")) == rig.audio.calls.size(),
+                 qPrintable(rig.audio.calls.join(' ')));
+        QVERIFY(rig.audio.calls.size() >= configAt.size() &&
+                rig.audio.calls.size() <= configAt.size() + 1);
+
+        // The server answers again: one run reloads the stream that played and starts it, and
+        // fetches the day once.
+        rig.audio.calls.clear();
+        const int days = rig.requestsFor("/days/day2.txt");
+        rig.server.setAnswer("/app-config.php", HttpAnswer::json(station::config()));
+        rig.server.setAnswer("/meta.json", HttpAnswer::json(station::title("Song B")));
+        rig.server.setAnswer("/days/day2.txt", HttpAnswer::text(station::day2));
+        QTRY_VERIFY_WITH_TIMEOUT(!rig.bloc->state().isOffline(), int(2 * transfer.count()));
+        QTRY_VERIFY(rig.bloc->state().timelineInfo().timeline() != nullptr);
+        settle(1000);
+        const QString hi = "loadStream(" + QString::fromUtf8(station::urlHi) + ")";
+        QStringList calls = rig.audio.calls;
+        calls.removeAll(QStringLiteral("pause")); // the run under way at the fix paused earlier
+        QCOMPARE(calls, (QStringList{hi, "play", hi}));
+        QCOMPARE(rig.audio.calls.indexOf("pause", rig.audio.calls.indexOf("play")), -1);
+        QCOMPARE(rig.requestsFor("/days/day2.txt"), days + 1);
+        QCOMPARE(rig.bloc->state().playInfo(), PlayInfo(QStringLiteral("Song B"), true, true));
+    }
+
+    // The state machine may go while one of its handlers waits; nothing may touch it after that
+    // (the sanitizer run catches a write to freed memory).
+    void destroyedWhileAHandlerWaits_data() {
+        QTest::addColumn<QByteArray>("target");
+        QTest::addColumn<HttpAnswer>("answer");
+        QTest::addColumn<QString>("event");
+        HttpAnswer failing = HttpAnswer::error(500);
+        failing.delayMs = 150;
+        HttpAnswer config = HttpAnswer::json(station::config());
+        config.delayMs = 150;
+        HttpAnswer title = HttpAnswer::json(R"({"meta": 5})");
+        title.delayMs = 150;
+        HttpAnswer day = HttpAnswer::text(station::day1);
+        day.delayMs = 150;
+        QTest::newRow("configuration request that fails")
+            << QByteArray("/app-config.php") << failing << "init";
+        QTest::newRow("configuration request that succeeds")
+            << QByteArray("/app-config.php") << config << "init";
+        QTest::newRow("broken title") << QByteArray("/meta.json") << title << "init";
+        QTest::newRow("day request") << QByteArray("/days/day1.txt") << day << "day";
+        QTest::newRow("audio under a press") << QByteArray() << HttpAnswer() << "press";
+    }
+    void destroyedWhileAHandlerWaits() {
+        QFETCH(QByteArray, target);
+        QFETCH(HttpAnswer, answer);
+        QFETCH(QString, event);
+        HomeRig rig({60s, 50ms});
+        if (event != QLatin1String("init")) {
+            rig.startUp();
+            QTRY_COMPARE(rig.states.size(), 5);
+            settle();
+        }
+        if (!target.isEmpty())
+            rig.server.setAnswer(target, answer);
+        rig.audio.wait = 150ms;
+        const int requests = rig.requestsFor(target);
+        const qsizetype calls = rig.audio.calls.size();
+        if (event == QLatin1String("init"))
+            rig.bloc->add(HomeEvents::Init{});
+        else if (event == QLatin1String("day"))
+            rig.bloc->add(HomeEvents::SelectDay{0, QString()});
+        else
+            rig.bloc->add(HomeEvents::TogglePlay{});
+        if (target.isEmpty())
+            QTRY_VERIFY(rig.audio.calls.size() > calls);
+        else
+            QTRY_COMPARE(rig.requestsFor(target), requests + 1);
+        const qsizetype published = rig.states.size();
+        rig.bloc.reset();
+        settle(500); // the answer comes, and what would follow it
+        QCOMPARE(rig.states.size(), published);
     }
 
     void trayTogglePlay() {
@@ -308,6 +572,97 @@ private slots:
         settle();
         QCOMPARE(rig.states.size(), 5);
         QCOMPARE(rig.listener->label(CustomTrayListener::TogglePlay), kPlay);
+    }
+
+    // Presses that come while the earlier ones still wait for the audio act on what was asked
+    // last, whoever sends them: each one undoes the one before it, and the state, the audio and
+    // the tray label end where the last press put them.
+    void quickPressesActOnTheLastRequest_data() {
+        QTest::addColumn<QStringList>("senders");
+        QTest::addColumn<QStringList>("audio");
+        QTest::newRow("two") << QStringList{"view", "view"} << QStringList{"play", "pause"};
+        QTest::newRow("three, the tray between")
+            << QStringList{"view", "tray", "view"} << QStringList{"play", "pause", "play"};
+    }
+    void quickPressesActOnTheLastRequest() {
+        QFETCH(QStringList, senders);
+        QFETCH(QStringList, audio);
+        HomeRig rig;
+        rig.startUp();
+        QTRY_COMPARE(rig.states.size(), 5);
+        settle();
+        rig.audio.calls.clear();
+        rig.audio.wait = 100ms; // the next press comes while the audio still works on this one
+        for (const QString& sender : senders) {
+            if (sender == QLatin1String("tray"))
+                rig.tray.clickKey(QStringLiteral("toggle_play"));
+            else
+                rig.bloc->add(HomeEvents::TogglePlay{});
+            QTest::qWait(20);
+        }
+        QTRY_COMPARE(rig.audio.calls, audio);
+        settle(300);
+        QCOMPARE(rig.audio.calls, audio);
+        const bool playing = audio.constLast() == QLatin1String("play");
+        QCOMPARE(rig.bloc->state().playInfo().isPlaying(), playing);
+        QCOMPARE(rig.listener->label(1), playing ? kPause : kPlay);
+        // Each press was shown in turn.
+        QStringList shown;
+        for (const HomeState& state : rig.states.mid(5))
+            shown << (state.playInfo().isPlaying() ? "play" : "pause");
+        QCOMPARE(shown, audio);
+    }
+
+    // The same over the real audio repository, its player holding every load until the test
+    // lets it go, so that the second press or switch comes while the first one still loads.
+    // What the player does, the state and the tray agree at the end: two quality switches while
+    // playing end on the first quality, playing; two play presses after a long pause end paused.
+    void quickPressesOverTheRealAudioRepository_data() {
+        QTest::addColumn<bool>("qualitySwitches");
+        QTest::newRow("two quality switches while playing") << true;
+        QTest::newRow("two play presses after a long pause") << false;
+    }
+    void quickPressesOverTheRealAudioRepository() {
+        QFETCH(bool, qualitySwitches);
+        const auto marker = 200ms;
+        HomeRig rig({60s, 60s}, AudioRepositoryTimings{marker, 20ms});
+        rig.startUp();
+        QTRY_COMPARE(rig.states.size(), 5);
+        const QString setHi = "setUrl " + QString::fromUtf8(station::urlHi);
+        QTRY_COMPARE(rig.player->count(setHi), 1);
+        settle();
+        rig.bloc->add(HomeEvents::TogglePlay{});
+        QTRY_VERIFY(rig.bloc->state().playInfo().isPlaying());
+        QTRY_VERIFY(rig.player->playing());
+        if (!qualitySwitches) {
+            rig.bloc->add(HomeEvents::TogglePlay{});
+            QTRY_VERIFY(!rig.bloc->state().playInfo().isPlaying());
+            QTest::qWait(int(2 * marker.count())); // the next play loads the stream afresh
+        }
+        settle();
+        const int loads = rig.player->countStartingWith("setUrl");
+
+        rig.player->holdLoads = true;
+        if (qualitySwitches) {
+            rig.bloc->add(HomeEvents::ToggleQuality{false});
+            rig.bloc->add(HomeEvents::ToggleQuality{true});
+        } else {
+            rig.bloc->add(HomeEvents::TogglePlay{});
+            rig.bloc->add(HomeEvents::TogglePlay{});
+        }
+        QTRY_VERIFY(rig.player->countStartingWith("setUrl") > loads);
+        settle(); // whatever else would start meanwhile has started
+        rig.player->holdLoads = false;
+        rig.player->releaseLoads();
+        settle(300);
+
+        QCOMPARE(rig.player->playing(), qualitySwitches);
+        QCOMPARE(rig.bloc->state().playInfo().isPlaying(), qualitySwitches);
+        QCOMPARE(rig.listener->label(1), qualitySwitches ? kPause : kPlay);
+        QVERIFY(rig.bloc->state().playInfo().isBestQuality());
+        QCOMPARE(rig.listener->label(2), kLowQuality);
+        QCOMPARE(rig.windowsAudio->url(), QString::fromUtf8(station::urlHi));
+        QCOMPARE(rig.player->calls.filter(QStringLiteral("setUrl")).constLast(), setHi);
     }
 
     void toggleQuality_data() {

@@ -52,13 +52,14 @@ inline const QByteArray day2 = "{\"meta\": \"News\", \"time\": \"08:00:00\"}\n"
 class HomeRig : public TrayListenerRig {
 public:
     explicit HomeRig(HomeBlocTimings timings = {60s, 60s},
-                     std::optional<AudioRepositoryTimings> realAudio = std::nullopt) {
+                     std::optional<AudioRepositoryTimings> realAudio = std::nullopt,
+                     std::chrono::milliseconds transferTimeout = 5s) {
         QVERIFY(server.listen());
         server.setAnswer("/app-config.php", HttpAnswer::json(station::config()));
         server.setAnswer("/meta.json", HttpAnswer::json(station::title("Song A")));
         server.setAnswer("/days/day1.txt", HttpAnswer::text(station::day1));
         server.setAnswer("/days/day2.txt", HttpAnswer::text(station::day2));
-        api = std::make_unique<HomeApi>(network, server.baseUrl(), 5s);
+        api = std::make_unique<HomeApi>(network, server.baseUrl(), transferTimeout);
         data = std::make_unique<DataRepository>(*api, server.baseUrl());
         AudioRepositoryImpl* audioRepository = &audio;
         if (realAudio) {

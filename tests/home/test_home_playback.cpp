@@ -1,0 +1,184 @@
+// The state machine over the real audio repository and the real player (QMediaPlayer through
+// QtAudioStreamPlayer) on a live stream from the local stream server, heard through the
+// PulseAudio null sink's monitor. What is heard, what the play button shows (the view model's
+// `isPlaying` and `isOffline`) and the tray labels must agree after quick presses and after a
+// broken title document.
+#include "audio/audio_repository_windows.h"
+#include "audio/qt_audio_stream_player.h"
+#include "home/home_view_model.h"
+#include "stream_server.h"
+#include "support/home_rig.h"
+#include "support/sink_recorder.h"
+#include "support/test_env.h"
+
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+const QString kPlay = QStringLiteral("Грати");
+const QString kPause = QStringLiteral("Пауза");
+const QString kLowQuality = QStringLiteral("Низька якість");
+constexpr int kHearWithinMs = 15000;  // generous: the sink, the decoder and the burst vary
+constexpr auto kPauseMarker = 1000ms; // a pause longer than this reloads the stream on play
+
+// The player as the program builds it, against a test server for the documents and the stream
+// server for the audio: real HomeApi, DataRepository, AudioRepositoryWindows and player, the
+// real tray listener over recording platform services.
+struct Player : TrayListenerRig {
+    HttpTestServer documents;
+    QNetworkAccessManager network;
+    std::unique_ptr<HomeApi> api;
+    std::unique_ptr<DataRepository> data;
+    AudioRepositoryWindows audio{std::make_unique<QtAudioStreamPlayer>(),
+                                 AudioRepositoryTimings{kPauseMarker, 200ms}};
+    std::unique_ptr<HomeBloc> bloc;
+    std::unique_ptr<HomeViewModel> face;
+
+    explicit Player(const StreamServer& streams) {
+        QByteArray config = station::config();
+        config.replace(station::urlHi, streams.url("/hi.mp3").toUtf8());
+        config.replace(station::urlLow, streams.url("/low.mp3").toUtf8());
+        documents.setAnswer("/app-config.php", HttpAnswer::json(config));
+        documents.setAnswer("/meta.json", HttpAnswer::json(station::title("Song A")));
+        documents.setAnswer("/days/day1.txt", HttpAnswer::text(station::day1));
+        documents.setAnswer("/days/day2.txt", HttpAnswer::text(station::day2));
+        if (!documents.listen())
+            return;
+        api = std::make_unique<HomeApi>(network, documents.baseUrl(), 5s);
+        data = std::make_unique<DataRepository>(*api, documents.baseUrl());
+        bloc = std::make_unique<HomeBloc>(audio, *data, *listener, HomeBlocTimings{500ms, 300ms});
+        face = std::make_unique<HomeViewModel>(*bloc);
+    }
+
+    ~Player() {
+        bloc->close();
+        // Let the requests under way end before their owners go.
+        QTest::qWait(300);
+    }
+};
+
+} // namespace
+
+class TestHomePlayback : public QObject {
+    Q_OBJECT
+    StreamServer streams_;
+    QElapsedTimer clock_;
+    std::unique_ptr<SinkRecorder> sink_;
+
+    // Heard from `afterMs` on (allowing for the start), and steadily for a second.
+    bool heardAfter(qint64 afterMs) {
+        if (!QTest::qWaitFor([&] { return sink_->firstSoundAfter(afterMs).has_value(); },
+                             kHearWithinMs))
+            return false;
+        QTest::qWait(1500);
+        const qint64 now = clock_.elapsed();
+        return sink_->rmsBetween(now - 1000, now) > 0.05;
+    }
+    // Nothing reached the sink during the last second.
+    bool silentNow() {
+        const qint64 now = clock_.elapsed();
+        return sink_->peakBetween(now - 1000, now) == 0;
+    }
+
+    // Started up, then played until it is heard.
+    void startPlaying(Player& p) {
+        QVERIFY(p.bloc);
+        const int connections = streams_.connectionCount("/hi.mp3");
+        p.bloc->add(HomeEvents::Init{});
+        QTRY_VERIFY(p.face->isInited());
+        QVERIFY(!p.face->isOffline());
+        QTRY_COMPARE(streams_.connectionCount("/hi.mp3"), connections + 1); // prepared
+        const qint64 playAt = clock_.elapsed();
+        p.bloc->add(HomeEvents::TogglePlay{});
+        QTRY_VERIFY(p.face->isPlaying());
+        QVERIFY(heardAfter(playAt));
+    }
+
+private slots:
+    void initTestCase() {
+        useTestStandardPaths();
+        Log::openCaptureRegion();
+        clock_.start();
+        QVERIFY2(qEnvironmentVariableIsSet("PULSE_SERVER"),
+                 "needs the null sink: run inside scripts/with-desktop");
+        const QString mp3 = QStringLiteral(VELMORA_STREAM_AUDIO_DIR) + "/stream.mp3";
+        QVERIFY(streams_.addMountFromFile("/hi.mp3", mp3, "audio/mpeg", 128000.0 / 8));
+        QVERIFY(streams_.addMountFromFile("/low.mp3", mp3, "audio/mpeg", 128000.0 / 8));
+        QVERIFY(streams_.listen());
+        sink_ = std::make_unique<SinkRecorder>(clock_);
+        QVERIFY(sink_->start());
+    }
+
+    void cleanupTestCase() { sink_.reset(); }
+
+    // Low quality and straight back while playing: the first quality plays on, heard.
+    void quickQualitySwitchesWhilePlaying() {
+        Player p(streams_);
+        startPlaying(p);
+        if (QTest::currentTestFailed())
+            return;
+        const int hi = streams_.connectionCount("/hi.mp3");
+        p.bloc->add(HomeEvents::ToggleQuality{false});
+        p.bloc->add(HomeEvents::ToggleQuality{true});
+        QTRY_COMPARE(streams_.connectionCount("/hi.mp3"), hi + 1);
+        const qint64 switchedAt = clock_.elapsed();
+        QVERIFY(heardAfter(switchedAt));
+        QVERIFY(p.face->isPlaying());
+        QVERIFY(p.face->isBestQuality());
+        QCOMPARE(p.listener->label(1), kPause);
+        QCOMPARE(p.listener->label(2), kLowQuality);
+        QTRY_COMPARE(streams_.listenerCount(), 1); // the high-quality stream alone
+        QCOMPARE(p.audio.url(), streams_.url("/hi.mp3"));
+    }
+
+    // Play pressed twice quickly after a pause longer than the pause marker: the second press
+    // takes the first back, so nothing plays and the button and the tray offer to play.
+    void twoPlayPressesAfterALongPause() {
+        Player p(streams_);
+        startPlaying(p);
+        if (QTest::currentTestFailed())
+            return;
+        p.bloc->add(HomeEvents::TogglePlay{});
+        QTRY_VERIFY(!p.face->isPlaying());
+        QTest::qWait(int(kPauseMarker.count()) + 500);
+        QVERIFY(silentNow());
+
+        QSignalSpy changes(p.face.get(), &HomeViewModel::changed);
+        p.bloc->add(HomeEvents::TogglePlay{});
+        p.bloc->add(HomeEvents::TogglePlay{});
+        QTRY_COMPARE(changes.size(), 2); // each press is shown in turn
+        QTest::qWait(2500);              // anything that would start plays by now
+        QVERIFY(silentNow());
+        QVERIFY(!p.face->isPlaying());
+        QCOMPARE(p.listener->label(1), kPlay);
+        QCOMPARE(changes.size(), 2);
+    }
+
+    // The title document turns to the wrong shape while playing, for a few retry periods: the
+    // face goes offline and the sound stops; once the document is right, playing and heard
+    // again without a press.
+    void brokenTitleWhilePlaying() {
+        Player p(streams_);
+        startPlaying(p);
+        if (QTest::currentTestFailed())
+            return;
+        p.documents.setAnswer("/meta.json", HttpAnswer::json(R"({"meta": 5})"));
+        QTRY_VERIFY(p.face->isOffline());
+        QTest::qWait(3000);
+        QVERIFY(p.face->isOffline());
+        QVERIFY(silentNow());
+
+        p.documents.setAnswer("/meta.json", HttpAnswer::json(station::title("Song B")));
+        QTRY_VERIFY(!p.face->isOffline());
+        const qint64 backAt = clock_.elapsed();
+        QVERIFY(p.face->isPlaying());
+        QTRY_COMPARE(p.face->title(), QStringLiteral("Song B")); // the next reading shows it
+        QCOMPARE(p.listener->label(1), kPause);
+        QVERIFY(heardAfter(backAt));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestHomePlayback)
+#include "test_home_playback.moc"
