@@ -7,7 +7,7 @@
 #include <benchmark/benchmark.h>
 #include <string>
 
-using Json = nlohmann::ordered_json;
+using Json = nlohmann::json;
 
 namespace {
 

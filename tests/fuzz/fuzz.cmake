@@ -9,10 +9,12 @@ if(VELMORA_FUZZ)
 
     # The pure parsing code, instrumented for coverage; nothing of the event loop or network.
     add_library(velmora_fuzz_parsers STATIC
+        ${PROJECT_SOURCE_DIR}/src/common/address_rules.cpp
         ${PROJECT_SOURCE_DIR}/src/common/errors.cpp
         ${PROJECT_SOURCE_DIR}/src/home/api.cpp
         ${PROJECT_SOURCE_DIR}/src/home/data_repository_parsing.cpp
-        ${PROJECT_SOURCE_DIR}/src/home/request_address.cpp)
+        ${PROJECT_SOURCE_DIR}/src/home/request_address.cpp
+        ${PROJECT_SOURCE_DIR}/src/home/response_body.cpp)
     set_target_properties(velmora_fuzz_parsers PROPERTIES AUTOMOC OFF POSITION_INDEPENDENT_CODE ON)
     target_include_directories(velmora_fuzz_parsers PUBLIC ${PROJECT_SOURCE_DIR}/src)
     target_compile_options(velmora_fuzz_parsers PUBLIC ${fuzz_flags} PRIVATE -fsanitize=fuzzer-no-link)

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-using Json = nlohmann::ordered_json;
+using Json = nlohmann::json;
 
 namespace {
 
