@@ -23,9 +23,8 @@ int main(int argc, char* argv[]) {
     // The capture region: every printed line becomes an info message.
     Log::openCaptureRegion();
 
-    // Until someone installs a hook, a view failure is printed (and so logged at info level).
-    FailureHooks::setToolkitHook(
-        [](const ToolkitFailureReport& report) { print(report.exception); });
+    // Until the start-up run installs its hook, a view failure is logged by this one.
+    installFallbackToolkitHook();
 
     QQmlApplicationEngine engine;
     routeViewFailuresToHook(engine);
@@ -39,5 +38,8 @@ int main(int argc, char* argv[]) {
         },
         [&executor, &engine] { mountRootView(engine, executor.call()); }));
 
-    return QApplication::exec();
+    const int code = QApplication::exec();
+    // Reports still on their way get a short while, not more.
+    crashReporter.finishInFlight();
+    return code;
 }
