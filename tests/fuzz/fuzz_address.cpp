@@ -5,6 +5,7 @@
 // through is a web address with a host (a stream without user information, neither one plain
 // http beside an https station), or a messenger link.
 #include "common/address_rules.h"
+#include "fuzz_check.h"
 #include "home/request_address.h"
 
 #include <QStringList>
@@ -12,11 +13,6 @@
 #include <cstdlib>
 
 namespace {
-
-void check(bool condition) {
-    if (!condition)
-        std::abort();
-}
 
 bool isScheme(const QUrl& url, const char* scheme) {
     return url.scheme().compare(QLatin1String(scheme), Qt::CaseInsensitive) == 0;

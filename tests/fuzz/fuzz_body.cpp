@@ -3,6 +3,7 @@
 // delivered as the media type says; a JSON value delivered nests within the limit and can be
 // copied and written out (both recurse once per level).
 #include "common/errors.h"
+#include "fuzz_check.h"
 #include "home/request_address.h"
 #include "home/response_body.h"
 
@@ -10,11 +11,6 @@
 #include <cstdlib>
 
 namespace {
-
-void check(bool condition) {
-    if (!condition)
-        std::abort();
-}
 
 int depthOf(const nlohmann::json& value) {
     int deepest = 0;

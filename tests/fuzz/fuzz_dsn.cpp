@@ -1,19 +1,11 @@
 // Parses arbitrary text as a crash-reporting address. An address is refused, or taken apart into
 // an https endpoint (plain http only to a loopback host) that never carries the key.
 #include "common/address_rules.h"
+#include "fuzz_check.h"
 #include "platform/crash_report_dsn.h"
 
 #include <cstdint>
 #include <cstdlib>
-
-namespace {
-
-void check(bool condition) {
-    if (!condition)
-        std::abort();
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QString text =
