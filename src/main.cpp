@@ -51,9 +51,8 @@ int main(int argc, char* argv[]) {
             trayListener->showWindow();
     });
 
-    // Until someone installs a hook, a view failure is printed (and so logged at info level).
-    FailureHooks::setToolkitHook(
-        [](const ToolkitFailureReport& report) { print(report.exception); });
+    // Until the start-up run installs its hook, a view failure is logged by this one.
+    installFallbackToolkitHook();
 
     QQmlApplicationEngine engine;
     routeViewFailuresToHook(engine);
@@ -67,5 +66,8 @@ int main(int argc, char* argv[]) {
         },
         [&executor, &engine] { mountRootView(engine, executor.call()); }));
 
-    return QApplication::exec();
+    const int code = QApplication::exec();
+    // Reports still on their way get a short while, not more.
+    crashReporter.finishInFlight();
+    return code;
 }

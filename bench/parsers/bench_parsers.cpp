@@ -1,12 +1,13 @@
 // How long the server documents take to parse: a day schedule file of 10,000 lines, a
-// configuration document, and a programme list filtered by a cut-off time.
+// configuration document, a programme list filtered by a cut-off time, and a day line that is
+// one wide object of 40,000 keys (about 430 KB), the shape a hostile server can send.
 #include "home/api.h"
 #include "home/data_repository.h"
 
 #include <benchmark/benchmark.h>
 #include <string>
 
-using Json = nlohmann::ordered_json;
+using Json = nlohmann::json;
 
 namespace {
 
@@ -66,6 +67,25 @@ void parseDayFile(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(parseDayFile)->Arg(10'000)->Unit(benchmark::kMillisecond);
+
+// One day line holding a single object with `keys` keys besides the entry's own.
+QString wideDayLine(int keys) {
+    QString line = QStringLiteral("{");
+    for (int i = 0; i < keys; ++i)
+        line += QStringLiteral("\"k%1\":0,").arg(i, 5, 10, QLatin1Char('0'));
+    line += QStringLiteral(R"("meta": "Wide", "time": "08:00:00"})");
+    return line + u'\n';
+}
+
+void parseWideDayLine(benchmark::State& state) {
+    const QString body = wideDayLine(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        QList<Timeline> entries = DataRepository::parseDayFile(body);
+        benchmark::DoNotOptimize(entries);
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(body.toUtf8().size()));
+}
+BENCHMARK(parseWideDayLine)->Arg(40'000)->Unit(benchmark::kMillisecond);
 
 void parseConfig(benchmark::State& state) {
     const std::string document = configDocument(static_cast<int>(state.range(0)));

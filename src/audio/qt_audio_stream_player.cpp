@@ -1,5 +1,7 @@
 #include "audio/qt_audio_stream_player.h"
 
+#include "build_settings.h"
+#include "common/address_rules.h"
 #include "common/await_signal.h"
 #include "common/errors.h"
 #include "common/log.h"
@@ -29,6 +31,7 @@ bool loadIsSettled(QMediaPlayer::MediaStatus status) {
 QtAudioStreamPlayer::QtAudioStreamPlayer(std::chrono::milliseconds loadTimeout,
                                          std::chrono::milliseconds stallLimit, QObject* parent)
     : AudioStreamPlayer(parent)
+    , stationBase_(QString::fromUtf8(build_settings::kStationBaseUrl), QUrl::StrictMode)
     , loadTimeout_(loadTimeout)
     , stallLimit_(stallLimit) {
     player_.setAudioOutput(&output_);
@@ -120,7 +123,7 @@ void QtAudioStreamPlayer::watchProgress() {
         return;
     Log::info(QStringLiteral("No sound for %1 s while playing: connecting to %2 again")
                   .arg(sinceProgress_.elapsed() / 1000)
-                  .arg(player_.source().toString()));
+                  .arg(loggableAddress(player_.source())));
     reconnect();
 }
 
@@ -137,8 +140,15 @@ void QtAudioStreamPlayer::reconnect() {
 
 QCoro::Task<void> QtAudioStreamPlayer::setUrl(QString url) {
     const QUrl address(url, QUrl::StrictMode);
-    if (!address.isValid() || address.scheme().isEmpty() || address.isRelative())
-        throw Error(QStringLiteral("Not a stream address: %1").arg(url));
+    // The address comes from the station's server: the media player never sees one it may not
+    // open (a file: address on Windows may be a network share that is handed the user's
+    // credentials).
+    if (const auto refusal = streamAddressRefusal(address, stationBase_)) {
+        const QString shown =
+            address.isValid() ? loggableAddress(address) : QStringLiteral("(not a valid address)");
+        Log::warning(QStringLiteral("Refused the stream address %1: %2").arg(shown, *refusal));
+        throw Error(QStringLiteral("Refused the stream address %1: %2").arg(shown, *refusal));
+    }
 
     const quint64 generation = ++loadGeneration_;
     loadFailure_.reset();

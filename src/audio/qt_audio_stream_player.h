@@ -45,6 +45,9 @@
 //   sound, a position that has not moved for `stallLimit` counts as a stall, and the player
 //   connects to the same address again (logged); it retries after every further
 //   `stallLimit` until the stream plays.
+// - The addresses come from the station's server: setUrl refuses (logs one line and fails) any
+//   that streamAddressRefusal (common/address_rules.h) refuses against the station's base
+//   address, before the media player sees it.
 // The constructor logs which media backend Qt loaded.
 class QtAudioStreamPlayer : public AudioStreamPlayer {
     Q_OBJECT
@@ -84,6 +87,7 @@ private:
 
     QAudioOutput output_;
     QMediaPlayer player_;
+    QUrl stationBase_; // stream addresses are judged against it
     std::chrono::milliseconds loadTimeout_;
     std::chrono::milliseconds stallLimit_;
     QTimer stallCheck_;

@@ -1,4 +1,5 @@
 target_sources(velmora_core PRIVATE
+    common/address_rules.cpp common/address_rules.h
     common/await_signal.h
     common/custom_tray_listener.cpp common/custom_tray_listener.h
     common/errors.cpp common/errors.h

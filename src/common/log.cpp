@@ -55,7 +55,38 @@ spdlog::filename_t logFileName(const QString& path) {
 #else
     return path.toStdString();
 #endif
-}
+    bool isControl(char32_t c) {
+        return c < 0x20 || (c >= 0x7f && c <= 0x9f) || c == 0x2028 || c == 0x2029;
+    }
+
+    QString escaped(char32_t c) {
+        switch (c) {
+        case '\n':
+            return QStringLiteral("\\n");
+        case '\r':
+            return QStringLiteral("\\r");
+        case '\t':
+            return QStringLiteral("\\t");
+        default:
+            break;
+        }
+        if (c <= 0xff)
+            return QStringLiteral("\\x%1").arg(uint(c), 2, 16, QLatin1Char('0'));
+        return QStringLiteral("\\u%1").arg(uint(c), 4, 16, QLatin1Char('0'));
+    }
+
+    // UTF-8 length of one code point.
+    qsizetype utf8Length(char32_t c) {
+        return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
+    }
+
+    // Every line of a stack trace bounded, its line breaks kept.
+    QString boundedTrace(const QString& trace) {
+        QStringList lines = trace.split(u'\n');
+        for (QString& line : lines)
+            line = Log::boundedLine(line);
+        return lines.join(u'\n');
+    }
 
 } // namespace
 
@@ -63,6 +94,8 @@ QString Log::tag(LogLevel level) {
     switch (level) {
     case LogLevel::Error:
         return QStringLiteral("E");
+    case LogLevel::Warning:
+        return QStringLiteral("W");
     case LogLevel::Info:
         return QStringLiteral("I");
     case LogLevel::Verbose6:
@@ -73,6 +106,30 @@ QString Log::tag(LogLevel level) {
 
 QString Log::filePath() {
     return state().filePath;
+}
+
+QString Log::boundedLine(const QString& text) {
+    // Room for the marker " [... N bytes cut]" whatever N is.
+    constexpr qsizetype kMarkerRoom = 32;
+    QString line;
+    qsizetype bytes = 0;     // UTF-8 length of `line`
+    qsizetype keep = -1;     // where a line that is too long is cut
+    qsizetype keptBytes = 0; // UTF-8 length up to there
+    for (const char32_t c : QStringView(text).toUcs4()) {
+        const bool control = isControl(c);
+        const QString piece = control ? escaped(c) : QString::fromUcs4(&c, 1);
+        const qsizetype length = control ? piece.size() : utf8Length(c);
+        if (keep < 0 && bytes + length > kMaxLineBytes - kMarkerRoom) {
+            keep = line.size();
+            keptBytes = bytes;
+        }
+        line += piece;
+        bytes += length;
+    }
+    if (bytes <= kMaxLineBytes)
+        return line;
+    line.truncate(keep);
+    return line + QStringLiteral(" [... %1 bytes cut]").arg(bytes - keptBytes);
 }
 
 void Log::openCaptureRegion(const LogCaptureOptions& options) {
@@ -110,6 +167,9 @@ void Log::log(LogMessage message) {
             QCoreApplication::instance(), [message] { Log::log(message); }, Qt::QueuedConnection);
         return;
     }
+    message.message = boundedLine(message.message);
+    if (message.stackTrace)
+        message.stackTrace = boundedTrace(*message.stackTrace);
     auto& s = state();
     if (s.sinkLogger) {
         QString line = tag(message.level) + QStringLiteral(" | ") + message.message;
@@ -125,6 +185,10 @@ void Log::log(LogMessage message) {
 
 void Log::error(const QString& message, const std::optional<QString>& stackTrace) {
     log({QDateTime::currentDateTime(), message, LogLevel::Error, stackTrace});
+}
+
+void Log::warning(const QString& message) {
+    log({QDateTime::currentDateTime(), message, LogLevel::Warning, std::nullopt});
 }
 
 void Log::info(const QString& message) {

@@ -5,8 +5,10 @@
 #include <functional>
 #include <optional>
 
-// The levels in use; the numbers are the logger's own levels.
-enum class LogLevel { Error = 1, Info = 3, Verbose6 = 6 };
+// The levels in use; the numbers are the logger's own levels. Warning (tag "W") is for what is
+// wrong but needs no report: a view's own complaint (a binding loop, a missing picture), an
+// address from the server that was refused.
+enum class LogLevel { Error = 1, Warning = 2, Info = 3, Verbose6 = 6 };
 
 struct LogMessage {
     QDateTime time;
@@ -23,13 +25,22 @@ struct LogCaptureOptions {
 // The one process-wide logger. Every message goes to the subscribers and to a size-capped
 // rotating file in the application's data folder; in a debug build also to stderr, one line each.
 // Messages logged from a thread other than the GUI thread are handed to the GUI thread first.
+//
+// Messages often quote the station's server, which is outside our trust, so every message is
+// made one bounded line before anyone sees it (boundedLine): control characters are escaped, so
+// a text can't start a line of its own that looks like ours, and a line is at most
+// kMaxLineBytes, so no text can blow up the log. A stack trace keeps its line breaks; each of its
+// lines is bounded the same way.
 class Log {
 public:
     // Opens the capture region: from now on every line the program prints (Qt's message handler,
     // and `print`) becomes an info-level message. Call once, after the application object exists.
     static void openCaptureRegion(const LogCaptureOptions& options = {});
 
+    static constexpr qsizetype kMaxLineBytes = 4096; // in UTF-8
+
     static void error(const QString& message, const std::optional<QString>& stackTrace = {});
+    static void warning(const QString& message);
     static void info(const QString& message);
     static void v6(const QString& message);
     static void log(LogMessage message);
@@ -40,6 +51,11 @@ public:
     static void unsubscribe(int id);
 
     static QString tag(LogLevel level);
+    // `text` as one log line: line breaks and the other control characters (C0, DEL, C1, and the
+    // Unicode line and paragraph separators) written as escapes ("\n", "\r", "\t", "\x1b",
+    // "\u2028"), then cut to at most kMaxLineBytes of UTF-8, never inside a character; a cut line
+    // ends in " [... N bytes cut]".
+    static QString boundedLine(const QString& text);
     // Where the rotating log file is written (empty before the capture region is open). No caller
     // in the program; tests use it.
     static QString filePath();

@@ -9,7 +9,11 @@
 
 namespace {
 
-using Json = nlohmann::ordered_json;
+// Documents are read with the ordinary JSON type, whose key lookups are logarithmic (the
+// insertion-ordered one looks keys up one by one, so reading a wide object with it is
+// quadratic); the order of keys is kept only where JSON is written out.
+using JsonIn = nlohmann::json;
+using JsonOut = nlohmann::ordered_json;
 
 QString fromUtf8(const std::string& text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -20,18 +24,18 @@ std::string toUtf8(const QString& text) {
     return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
 }
 
-const char* kindName(const Json& value) {
+const char* kindName(const JsonIn& value) {
     return value.type_name();
 }
 
-void requireObject(const Json& json, const char* record) {
+void requireObject(const JsonIn& json, const char* record) {
     if (!json.is_object())
         throw FormatError(QStringLiteral("%1: expected a JSON object, got %2")
                               .arg(QLatin1String(record), QLatin1String(kindName(json))));
 }
 
 // The value under `key`, which must be present and not null.
-const Json& requiredValue(const Json& json, const char* record, const char* key) {
+const JsonIn& requiredValue(const JsonIn& json, const char* record, const char* key) {
     const auto it = json.find(key);
     if (it == json.end())
         throw FormatError(
@@ -43,27 +47,27 @@ const Json& requiredValue(const Json& json, const char* record, const char* key)
 }
 
 [[noreturn]] void wrongKind(const char* record, const char* key, const char* expected,
-                            const Json& value) {
+                            const JsonIn& value) {
     throw FormatError(QStringLiteral("%1: \"%2\" must be %3, got %4")
                           .arg(QLatin1String(record), QLatin1String(key), QLatin1String(expected),
                                QLatin1String(kindName(value))));
 }
 
-QString requiredText(const Json& json, const char* record, const char* key) {
-    const Json& value = requiredValue(json, record, key);
+QString requiredText(const JsonIn& json, const char* record, const char* key) {
+    const JsonIn& value = requiredValue(json, record, key);
     if (!value.is_string())
         wrongKind(record, key, "a text", value);
     return fromUtf8(value.get_ref<const std::string&>());
 }
 
-const Json& requiredObject(const Json& json, const char* record, const char* key) {
-    const Json& value = requiredValue(json, record, key);
+const JsonIn& requiredObject(const JsonIn& json, const char* record, const char* key) {
+    const JsonIn& value = requiredValue(json, record, key);
     if (!value.is_object())
         wrongKind(record, key, "an object", value);
     return value;
 }
 
-std::optional<QString> optionalText(const Json& json, const char* record, const char* key) {
+std::optional<QString> optionalText(const JsonIn& json, const char* record, const char* key) {
     const auto it = json.find(key);
     if (it == json.end() || it->is_null())
         return std::nullopt;
@@ -72,8 +76,8 @@ std::optional<QString> optionalText(const Json& json, const char* record, const 
     return fromUtf8(it->get_ref<const std::string&>());
 }
 
-Json optionalJson(const std::optional<QString>& text) {
-    return text ? Json(toUtf8(*text)) : Json(nullptr);
+JsonOut optionalJson(const std::optional<QString>& text) {
+    return text ? JsonOut(toUtf8(*text)) : JsonOut(nullptr);
 }
 
 QString printable(const std::optional<QString>& text) {
@@ -96,15 +100,15 @@ TimelineDay::TimelineDay(QString date, QString url)
     : date_(std::move(date))
     , url_(std::move(url)) {}
 
-TimelineDay TimelineDay::fromJson(const Json& json) {
+TimelineDay TimelineDay::fromJson(const JsonIn& json) {
     requireObject(json, "TimelineDay");
     QString date = requiredText(json, "TimelineDay", "date");
     QString url = requiredText(json, "TimelineDay", "url");
     return TimelineDay(std::move(date), std::move(url));
 }
 
-Json TimelineDay::toJson() const {
-    Json json = Json::object();
+JsonOut TimelineDay::toJson() const {
+    JsonOut json = JsonOut::object();
     json["date"] = toUtf8(date_);
     json["url"] = toUtf8(url_);
     return json;
@@ -128,24 +132,24 @@ TimelineIndex::TimelineIndex(Days elements, QString path)
     : elements_(elements ? std::move(elements) : std::make_shared<const QList<TimelineDay>>())
     , path_(std::move(path)) {}
 
-TimelineIndex TimelineIndex::fromJson(const Json& json) {
+TimelineIndex TimelineIndex::fromJson(const JsonIn& json) {
     requireObject(json, "TimelineIndex");
-    const Json& elements = requiredValue(json, "TimelineIndex", "elements");
+    const JsonIn& elements = requiredValue(json, "TimelineIndex", "elements");
     if (!elements.is_array())
         wrongKind("TimelineIndex", "elements", "an array", elements);
     QList<TimelineDay> days;
     days.reserve(static_cast<qsizetype>(elements.size()));
-    for (const Json& item : elements)
+    for (const JsonIn& item : elements)
         days.append(TimelineDay::fromJson(item));
     QString path = requiredText(json, "TimelineIndex", "path");
     return TimelineIndex(std::move(days), std::move(path));
 }
 
-Json TimelineIndex::toJson() const {
-    Json days = Json::array();
+JsonOut TimelineIndex::toJson() const {
+    JsonOut days = JsonOut::array();
     for (const TimelineDay& day : *elements_)
         days.push_back(day.toJson());
-    Json json = Json::object();
+    JsonOut json = JsonOut::object();
     json["elements"] = std::move(days);
     json["path"] = toUtf8(path_);
     return json;
@@ -179,7 +183,7 @@ Social::Social(QString telegram, QString viber, QString whatsapp)
     , viber_(std::move(viber))
     , whatsapp_(std::move(whatsapp)) {}
 
-Social Social::fromJson(const Json& json) {
+Social Social::fromJson(const JsonIn& json) {
     requireObject(json, "Social");
     QString telegram = requiredText(json, "Social", "Telegram");
     QString viber = requiredText(json, "Social", "Viber");
@@ -187,8 +191,8 @@ Social Social::fromJson(const Json& json) {
     return Social(std::move(telegram), std::move(viber), std::move(whatsapp));
 }
 
-Json Social::toJson() const {
-    Json json = Json::object();
+JsonOut Social::toJson() const {
+    JsonOut json = JsonOut::object();
     json["Telegram"] = toUtf8(telegram_);
     json["Viber"] = toUtf8(viber_);
     json["Whatsapp"] = toUtf8(whatsapp_);
@@ -218,7 +222,7 @@ AppConfig::AppConfig(QString subPath, QString urlHi, QString urlLow, QString pro
     , timeline_(std::move(timeline))
     , send_(std::move(send)) {}
 
-AppConfig AppConfig::fromJson(const Json& json) {
+AppConfig AppConfig::fromJson(const JsonIn& json) {
     requireObject(json, "AppConfig");
     QString subPath = requiredText(json, "AppConfig", "sub_path");
     QString urlHi = requiredText(json, "AppConfig", "url_hi");
@@ -232,8 +236,8 @@ AppConfig AppConfig::fromJson(const Json& json) {
                      std::move(meta), std::move(social), std::move(timeline), std::move(send));
 }
 
-Json AppConfig::toJson() const {
-    Json json = Json::object();
+JsonOut AppConfig::toJson() const {
+    JsonOut json = JsonOut::object();
     json["sub_path"] = toUtf8(subPath_);
     json["url_hi"] = toUtf8(urlHi_);
     json["url_low"] = toUtf8(urlLow_);
@@ -271,7 +275,7 @@ Timeline::Timeline(Kind kind, std::optional<QString> name, std::optional<QString
     , startTime_(std::move(startTime))
     , endTime_(std::move(endTime)) {}
 
-Timeline Timeline::fromJson(const Json& json) {
+Timeline Timeline::fromJson(const JsonIn& json) {
     requireObject(json, "Timeline");
     std::optional<QString> name = optionalText(json, "Timeline", "meta");
     std::optional<QString> startTime = optionalText(json, "Timeline", "time");
@@ -279,9 +283,9 @@ Timeline Timeline::fromJson(const Json& json) {
     return Timeline(std::move(name), std::move(startTime), std::move(endTime));
 }
 
-Json Timeline::toJson() const {
+JsonOut Timeline::toJson() const {
     const bool program = kind_ == Kind::Program;
-    Json json = Json::object();
+    JsonOut json = JsonOut::object();
     json[program ? "name" : "meta"] = optionalJson(name_);
     json[program ? "start" : "time"] = optionalJson(startTime_);
     json["end"] = optionalJson(endTime_);
@@ -306,7 +310,7 @@ Program::Program(std::optional<QString> name, std::optional<QString> startTime,
                  std::optional<QString> endTime)
     : Timeline(Kind::Program, std::move(name), std::move(startTime), std::move(endTime)) {}
 
-Program Program::fromJson(const Json& json) {
+Program Program::fromJson(const JsonIn& json) {
     requireObject(json, "Program");
     std::optional<QString> name = optionalText(json, "Program", "name");
     std::optional<QString> startTime = optionalText(json, "Program", "start");

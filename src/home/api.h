@@ -7,7 +7,8 @@
 // value prints as "null"). Reading (`fromJson`) is pure and rejects the whole document with a
 // FormatError on a missing or null required key or a value of the wrong JSON kind; unknown keys
 // are ignored and empty texts are valid. Writing (`toJson`) puts the keys in a fixed order and
-// writes an absent optional text as JSON null.
+// writes an absent optional text as JSON null. Reading takes the ordinary JSON type (keys found
+// in logarithmic time); only writing uses the insertion-ordered one.
 
 #include <QList>
 #include <QString>
@@ -24,7 +25,7 @@ public:
     const QString& date() const { return date_; }
     const QString& url() const { return url_; }
 
-    static TimelineDay fromJson(const nlohmann::ordered_json& json);
+    static TimelineDay fromJson(const nlohmann::json& json);
     nlohmann::ordered_json toJson() const;
     // "TimelineDay(date: ..., url: ...)"
     QString toString() const;
@@ -55,7 +56,7 @@ public:
     const Days& sharedElements() const { return elements_; }
     const QString& path() const { return path_; }
 
-    static TimelineIndex fromJson(const nlohmann::ordered_json& json);
+    static TimelineIndex fromJson(const nlohmann::json& json);
     nlohmann::ordered_json toJson() const;
     // "TimelineIndex(elements: [TimelineDay(...), ...], path: ...)"
     QString toString() const;
@@ -81,7 +82,7 @@ public:
     const QString& viber() const { return viber_; }
     const QString& whatsapp() const { return whatsapp_; }
 
-    static Social fromJson(const nlohmann::ordered_json& json);
+    static Social fromJson(const nlohmann::json& json);
     nlohmann::ordered_json toJson() const;
     // "Social(telegram: ..., viber: ..., whatsapp: ...)"
     QString toString() const;
@@ -110,7 +111,7 @@ public:
     const TimelineIndex& timeline() const { return timeline_; }
     const QString& send() const { return send_; }
 
-    static AppConfig fromJson(const nlohmann::ordered_json& json);
+    static AppConfig fromJson(const nlohmann::json& json);
     nlohmann::ordered_json toJson() const;
     // "AppConfig(subPath: ..., ..., social: Social(...), timeline: (elements: [...], path: ...),
     // send: ...)"
@@ -150,7 +151,7 @@ public:
     const std::optional<QString>& endTime() const { return endTime_; }
 
     // Reads the keys "meta", "time", "end"; each may be missing, null or a text.
-    static Timeline fromJson(const nlohmann::ordered_json& json);
+    static Timeline fromJson(const nlohmann::json& json);
     // Writes the keys of this value's kind.
     nlohmann::ordered_json toJson() const;
     // "Timeline(name: ..., startTime: ..., endTime: ...)" or "Program(...)" by kind.
@@ -177,5 +178,5 @@ public:
             std::optional<QString> endTime);
 
     // Reads the keys "name", "start", "end"; each may be missing, null or a text.
-    static Program fromJson(const nlohmann::ordered_json& json);
+    static Program fromJson(const nlohmann::json& json);
 };

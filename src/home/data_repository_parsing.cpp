@@ -5,10 +5,11 @@
 
 #include <QStringList>
 #include <QTextBoundaryFinder>
+#include <algorithm>
 
 namespace {
 
-using Json = nlohmann::ordered_json;
+using Json = nlohmann::json;
 
 // A decimal integer: an optional sign and at least one ASCII digit, nothing else.
 std::optional<qint64> decimalInteger(QStringView text) {
@@ -60,6 +61,62 @@ QString afterFirstBlank(const QString& text, const char* what) {
 
 } // namespace
 
+QString DataRepository::Cuts::toString() const {
+    QStringList parts;
+    if (days > 0)
+        parts << QStringLiteral("days left out: %1 (the last %2 kept)").arg(days).arg(kMaxDays);
+    if (entries > 0)
+        parts << QStringLiteral("entries left out: %1 (the first %2 kept)")
+                     .arg(entries)
+                     .arg(kMaxDayEntries);
+    if (texts > 0)
+        parts << QStringLiteral("texts shortened to %1 characters: %2")
+                     .arg(kMaxTextLength)
+                     .arg(texts);
+    return parts.join(QStringLiteral(", "));
+}
+
+QString DataRepository::limitText(const QString& text, Cuts* cuts) {
+    if (text.size() <= kMaxTextLength)
+        return text;
+    if (cuts)
+        ++cuts->texts;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    finder.setPosition(kMaxTextLength);
+    const qsizetype end = finder.isAtBoundary() ? kMaxTextLength : finder.toPreviousBoundary();
+    return text.left(std::max<qsizetype>(end, 0));
+}
+
+AppConfig DataRepository::limitForViews(const AppConfig& config, Cuts* cuts) {
+    const QList<TimelineDay>& days = config.timeline().elements();
+    const qsizetype from = std::max<qsizetype>(days.size() - kMaxDays, 0);
+    bool shortened = false;
+    for (qsizetype i = from; i < days.size() && !shortened; ++i)
+        shortened = days.at(i).date().size() > kMaxTextLength;
+    if (from == 0 && !shortened)
+        return config; // the very same day list
+    if (cuts)
+        cuts->days += from;
+    QList<TimelineDay> kept;
+    kept.reserve(days.size() - from);
+    for (qsizetype i = from; i < days.size(); ++i)
+        kept.append(TimelineDay(limitText(days.at(i).date(), cuts), days.at(i).url()));
+    return AppConfig(config.subPath(), config.urlHi(), config.urlLow(), config.programs(),
+                     config.meta(), config.social(),
+                     TimelineIndex(std::move(kept), config.timeline().path()), config.send());
+}
+
+Timeline DataRepository::limitForViews(const Timeline& entry, Cuts* cuts) {
+    const auto limit = [cuts](const std::optional<QString>& text) -> std::optional<QString> {
+        if (!text)
+            return std::nullopt;
+        return limitText(*text, cuts);
+    };
+    if (entry.kind() == Timeline::Kind::Program)
+        return Program(limit(entry.name()), limit(entry.startTime()), limit(entry.endTime()));
+    return Timeline(limit(entry.name()), limit(entry.startTime()), limit(entry.endTime()));
+}
+
 AppConfig DataRepository::toModel(const AppConfig& config, const QString& baseUrl) {
     QString programs = config.programs();
     const qsizetype at = baseUrl.isEmpty() ? -1 : programs.indexOf(baseUrl);
@@ -80,9 +137,14 @@ QString DataRepository::firstGraphemes(const QString& text, int count) {
     return text.left(end);
 }
 
-QList<Timeline> DataRepository::parseDayFile(const QString& body) {
+QList<Timeline> DataRepository::parseDayFile(const QString& body, Cuts* cuts) {
     QList<QStringView> lines = QStringView(body).split(u'\n');
     lines.removeLast(); // the text after the final line feed
+    if (lines.size() > kMaxDayEntries) {
+        if (cuts)
+            cuts->entries += lines.size() - kMaxDayEntries;
+        lines.resize(kMaxDayEntries);
+    }
     QList<Timeline> entries;
     entries.reserve(lines.size());
     for (qsizetype i = 0; i < lines.size(); ++i) {
@@ -101,7 +163,8 @@ QList<Timeline> DataRepository::parseDayFile(const QString& body) {
         const Timeline entry = Timeline::fromJson(json);
         if (!entry.startTime())
             throw FormatError(QStringLiteral("day schedule line %1 has no start time").arg(i + 1));
-        entries.append(Timeline(entry.name(), firstGraphemes(*entry.startTime(), 5), std::nullopt));
+        entries.append(limitForViews(
+            Timeline(entry.name(), firstGraphemes(*entry.startTime(), 5), std::nullopt), cuts));
     }
     return entries;
 }

@@ -2,6 +2,7 @@ target_sources(velmora_core PRIVATE
     # The station's server: records, addresses, the HTTP exchange, the repository over it.
     home/api.cpp home/api.h
     home/request_address.cpp home/request_address.h
+    home/response_body.cpp home/response_body.h
     home/home_api.cpp home/home_api.h
     home/data_repository.cpp home/data_repository_parsing.cpp home/data_repository.h
     # The state machine and what the views read of it.

@@ -1,24 +1,18 @@
 #include "home/home_api.h"
 
+#include "common/address_rules.h"
 #include "common/await_signal.h"
 #include "common/errors.h"
 #include "home/request_address.h"
 
-#include <QHostAddress>
 #include <QMetaEnum>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
+#include <memory>
 
 namespace {
-
-bool isLoopbackHost(const QString& host) {
-    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
-        return true;
-    const QHostAddress address(host);
-    return !address.isNull() && address.isLoopback();
-}
 
 // Qt's own error text, without the request's user name or password should it quote the address.
 QString networkErrorText(const QNetworkReply& reply) {
@@ -42,6 +36,53 @@ struct ReplyDeleter {
     }
 };
 
+// The body of one answer as it arrives, taken out of the reply at every readyRead so that Qt
+// holds little of it, and cut off once it passes the limit.
+struct Download {
+    qint64 limit = 0;
+    QByteArray bytes;
+    qint64 declared = -1; // the Content-Length of the answer, when it gave one
+    bool tooLarge = false;
+};
+
+// How much of a body Qt may hold before we have taken it: it stops reading the connection there,
+// so a body that comes faster than we take it never piles up in memory.
+constexpr qint64 kReadBuffer = 64 * 1024;
+
+void watchSize(QNetworkReply* reply, const std::shared_ptr<Download>& download) {
+    // Aborting finishes the reply; the awaiting coroutine resumes on a later turn of the loop.
+    const auto stop = [reply, download] {
+        download->tooLarge = true;
+        download->bytes.clear();
+        reply->abort();
+    };
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, download, stop] {
+        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (!length.isValid())
+            return;
+        download->declared = length.toLongLong();
+        if (download->declared > download->limit)
+            stop();
+    });
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, download, stop] {
+        if (download->tooLarge)
+            return;
+        download->bytes += reply->read(download->limit + 1 - download->bytes.size());
+        if (download->bytes.size() > download->limit)
+            stop();
+    });
+}
+
+QString tooLargeText(const Download& download) {
+    if (download.declared > download.limit)
+        return QStringLiteral("the answer is too large: it declares %1 bytes, more than the %2 "
+                              "allowed")
+            .arg(download.declared)
+            .arg(download.limit);
+    return QStringLiteral("the answer is too large: more than the %1 bytes allowed")
+        .arg(download.limit);
+}
+
 } // namespace
 
 void checkStationBaseUrl(const QString& baseUrl) {
@@ -63,31 +104,41 @@ HomeApi::HomeApi(QNetworkAccessManager& network, QString baseUrl,
                  std::chrono::milliseconds transferTimeout)
     : network_(network)
     , baseUrl_(std::move(baseUrl))
+    , base_(baseUrl_, QUrl::StrictMode)
     , transferTimeout_(transferTimeout) {}
 
-QCoro::Task<HomeApi::Body> HomeApi::_get(QString path, Expected expected) {
+QCoro::Task<HomeApi::Answer> HomeApi::_get(QString path, ExpectedBody expected, qint64 sizeLimit) {
     const QUrl url = requestUrl(baseUrl_, path);
-    Body body;
-    body.address = loggableAddress(url);
+    Answer answer;
+    answer.address = loggableAddress(url);
     if (!url.isValid() || url.host().isEmpty()) {
         // Never quote an address Qt could not take apart: it may still hold a password.
         throw TransportError(QStringLiteral("(not a valid address)"), 0,
                              QStringLiteral("the request address is not a valid address"));
     }
+    if (const auto refusal = documentAddressRefusal(url, base_))
+        throw TransportError(answer.address, 0, QStringLiteral("refused: ") + *refusal);
 
     QNetworkRequest request(url);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::NoLessSafeRedirectPolicy);
+    request.setMaximumRedirectsAllowed(kMaxRedirects);
     QPointer<QNetworkReply> reply = network_.get(request);
     std::unique_ptr<QNetworkReply, ReplyDeleter> owner(reply.data());
+    reply->setReadBufferSize(kReadBuffer);
+    auto download = std::make_shared<Download>();
+    download->limit = sizeLimit;
+    watchSize(reply.data(), download);
     if (!reply->isFinished()) {
         const auto finished =
             co_await awaitSignal(reply.data(), &QNetworkReply::finished, transferTimeout_);
         if (!reply) {
             owner.release();
-            throw TransportError(body.address, 0, QStringLiteral("the request was cancelled"));
+            throw TransportError(answer.address, 0, QStringLiteral("the request was cancelled"));
         }
-        if (!finished) {
+        if (!finished && !download->tooLarge) {
             reply->abort();
-            throw TransportError(body.address, 0,
+            throw TransportError(answer.address, 0,
                                  QStringLiteral("no complete answer within %1 ms (time-out)")
                                      .arg(transferTimeout_.count()));
         }
@@ -95,85 +146,74 @@ QCoro::Task<HomeApi::Body> HomeApi::_get(QString path, Expected expected) {
 
     const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const int status = statusAttribute.isValid() ? statusAttribute.toInt() : 0;
-    body.status = status;
-    if (statusAttribute.isValid() && (status < 200 || status > 299))
-        throw TransportError(body.address, status, QStringLiteral("HTTP status %1").arg(status));
+    answer.status = status;
+    if (download->tooLarge)
+        throw TransportError(answer.address, status, tooLargeText(*download));
+    // A redirect that the policy refused ends on its 3xx answer: say why it was not followed.
+    const bool redirectRefused =
+        status >= 300 && status < 400 && reply->error() != QNetworkReply::NoError;
+    if (statusAttribute.isValid() && (status < 200 || status > 299) && !redirectRefused)
+        throw TransportError(answer.address, status, QStringLiteral("HTTP status %1").arg(status));
     if (reply->error() != QNetworkReply::NoError)
-        throw TransportError(body.address, status, networkErrorText(*reply));
+        throw TransportError(answer.address, status, networkErrorText(*reply));
 
-    const QByteArray bytes = reply->readAll();
-    const QByteArray contentType = reply->rawHeader("Content-Type");
-    const bool jsonLabelled = isJsonMediaType(contentType);
-    if (jsonLabelled && bytes.size() < 2) {
-        body.kind = Body::Kind::None;
-        co_return body;
-    }
-    body.text = QString::fromUtf8(bytes); // malformed sequences become U+FFFD
-    if (expected == Expected::Text || !jsonLabelled) {
-        body.kind = Body::Kind::Text;
-        co_return body;
-    }
-    try {
-        body.json = nlohmann::ordered_json::parse(body.text.toStdString());
-    } catch (const nlohmann::json::exception& e) {
-        throw TransportError(
-            body.address, status,
-            QStringLiteral("the body labelled \"%1\" is not valid JSON: %2")
-                .arg(QString::fromLatin1(contentType), QString::fromUtf8(e.what())));
-    }
-    body.kind = Body::Kind::Json;
-    body.text.clear();
-    co_return body;
+    // What readyRead has not taken yet (a reply may finish without a last readyRead).
+    download->bytes += reply->read(sizeLimit + 1 - download->bytes.size());
+    if (download->bytes.size() > sizeLimit)
+        throw TransportError(answer.address, status, tooLargeText(*download));
+    answer.body = decodeResponseBody(download->bytes, reply->rawHeader("Content-Type"), expected,
+                                     answer.address, status);
+    co_return answer;
 }
 
-const nlohmann::ordered_json& HomeApi::_requireObject(const Body& body) {
-    switch (body.kind) {
-    case Body::Kind::None:
-        throw FormatError(QStringLiteral("%1: the answer holds no value").arg(body.address));
-    case Body::Kind::Text:
-        throw TransportError(body.address, body.status,
+const nlohmann::json& HomeApi::_requireObject(const Answer& answer) {
+    switch (answer.body.kind) {
+    case ResponseBody::Kind::None:
+        throw FormatError(QStringLiteral("%1: the answer holds no value").arg(answer.address));
+    case ResponseBody::Kind::Text:
+        throw TransportError(answer.address, answer.status,
                              QStringLiteral("expected a JSON object, got a body that is not "
                                             "labelled as JSON"));
-    case Body::Kind::Json:
+    case ResponseBody::Kind::Json:
         break;
     }
-    if (!body.json.is_object())
-        throw TransportError(body.address, body.status,
+    if (!answer.body.json.is_object())
+        throw TransportError(answer.address, answer.status,
                              QStringLiteral("expected a JSON object, got %1")
-                                 .arg(QLatin1String(body.json.type_name())));
-    return body.json;
+                                 .arg(QLatin1String(answer.body.json.type_name())));
+    return answer.body.json;
 }
 
 QCoro::Task<AppConfig> HomeApi::fetchAppConfig() {
-    auto request = _get(QStringLiteral("/app-config.php"), Expected::Json);
-    const Body body = co_await std::move(request);
-    co_return AppConfig::fromJson(_requireObject(body));
+    auto request = _get(QStringLiteral("/app-config.php"), ExpectedBody::Json, kSmallDocumentLimit);
+    const Answer answer = co_await std::move(request);
+    co_return AppConfig::fromJson(_requireObject(answer));
 }
 
-QCoro::Task<std::optional<nlohmann::ordered_json>> HomeApi::fetchProgram(QString path) {
-    auto request = _get(std::move(path), Expected::Json);
-    const Body body = co_await std::move(request);
-    switch (body.kind) {
-    case Body::Kind::None:
+QCoro::Task<std::optional<nlohmann::json>> HomeApi::fetchProgram(QString path) {
+    auto request = _get(std::move(path), ExpectedBody::Json, kLargeDocumentLimit);
+    Answer answer = co_await std::move(request);
+    switch (answer.body.kind) {
+    case ResponseBody::Kind::None:
         co_return std::nullopt;
-    case Body::Kind::Text:
-        co_return nlohmann::ordered_json(body.text.toStdString());
-    case Body::Kind::Json:
+    case ResponseBody::Kind::Text:
+        co_return nlohmann::json(answer.body.text.toStdString());
+    case ResponseBody::Kind::Json:
         break;
     }
-    co_return body.json;
+    co_return std::move(answer.body.json);
 }
 
 QCoro::Task<QString> HomeApi::fetchDayTimeline(QString path) {
-    auto request = _get(std::move(path), Expected::Text);
-    const Body body = co_await std::move(request);
-    if (body.kind == Body::Kind::None)
-        throw FormatError(QStringLiteral("%1: the answer holds no value").arg(body.address));
-    co_return body.text;
+    auto request = _get(std::move(path), ExpectedBody::Text, kLargeDocumentLimit);
+    const Answer answer = co_await std::move(request);
+    if (answer.body.kind == ResponseBody::Kind::None)
+        throw FormatError(QStringLiteral("%1: the answer holds no value").arg(answer.address));
+    co_return answer.body.text;
 }
 
 QCoro::Task<Timeline> HomeApi::fetchMeta(QString path) {
-    auto request = _get(std::move(path), Expected::Json);
-    const Body body = co_await std::move(request);
-    co_return Timeline::fromJson(_requireObject(body));
+    auto request = _get(std::move(path), ExpectedBody::Json, kSmallDocumentLimit);
+    const Answer answer = co_await std::move(request);
+    co_return Timeline::fromJson(_requireObject(answer));
 }

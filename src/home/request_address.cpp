@@ -83,7 +83,3 @@ bool isJsonMediaType(const QByteArray& contentType) {
     const QByteArray type = contentType.split(';').constFirst().trimmed().toLower();
     return type == "application/json" || type == "text/json" || type.endsWith("+json");
 }
-
-QString loggableAddress(const QUrl& url) {
-    return url.toString(QUrl::RemoveUserInfo | QUrl::FullyEncoded);
-}

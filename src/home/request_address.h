@@ -3,6 +3,8 @@
 // How a request address is built from the station's base address and a request path, and how
 // an answer's media type is judged. Pure functions: no network, no event loop.
 
+#include "common/address_rules.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QUrl>
@@ -27,7 +29,3 @@ QUrl requestUrl(const QString& baseUrl, const QString& path);
 // True when a Content-Type value names JSON: "application/json", "text/json" or a type ending
 // in "+json" (parameters such as "; charset=utf-8" and letter case do not matter).
 bool isJsonMediaType(const QByteArray& contentType);
-
-// What may be said about an address in a log line: the address without its user name and
-// password.
-QString loggableAddress(const QUrl& url);

@@ -7,22 +7,17 @@
 #include "common/spawn.h"
 
 #include <QDateTime>
-#include <QHostAddress>
+#include <QEventLoop>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QTimer>
 #include <QUuid>
 #include <nlohmann/json.hpp>
+#include <utility>
 
 namespace {
 
-constexpr int kTransferTimeoutMs = 30000;
-
-bool isLoopback(const QString& host) {
-    if (host.compare(QStringLiteral("localhost"), Qt::CaseInsensitive) == 0)
-        return true;
-    const QHostAddress address(host);
-    return !address.isNull() && address.isLoopback();
-}
+constexpr qint64 kMinuteMs = 60'000;
 
 std::string utf8(const QString& text) {
     return text.toStdString();
@@ -30,34 +25,13 @@ std::string utf8(const QString& text) {
 
 } // namespace
 
-std::optional<CrashReportDsn> CrashReportDsn::parse(const QString& dsn) {
-    const QUrl url(dsn, QUrl::StrictMode);
-    if (!url.isValid() || url.host().isEmpty() || url.userName().isEmpty())
-        return std::nullopt;
-    const QString scheme = url.scheme().toLower();
-    if (scheme != QLatin1String("https") &&
-        !(scheme == QLatin1String("http") && isLoopback(url.host())))
-        return std::nullopt;
-    QString path = url.path();
-    while (path.endsWith(u'/'))
-        path.chop(1);
-    const qsizetype slash = path.lastIndexOf(u'/');
-    const QString projectId = path.mid(slash + 1);
-    if (slash < 0 || projectId.isEmpty())
-        return std::nullopt;
-
-    QUrl endpoint;
-    endpoint.setScheme(scheme);
-    endpoint.setHost(url.host());
-    endpoint.setPort(url.port());
-    endpoint.setPath(path.left(slash) + QStringLiteral("/api/") + projectId +
-                     QStringLiteral("/events"));
-    return CrashReportDsn{endpoint, url.userName(), projectId};
-}
-
-CrashReporter::CrashReporter(QNetworkAccessManager* network, QObject* parent)
+CrashReporter::CrashReporter(QNetworkAccessManager* network, QObject* parent,
+                             std::chrono::milliseconds postDeadline)
     : QObject(parent)
-    , network_(network ? network : new QNetworkAccessManager(this)) {}
+    , network_(network ? network : new QNetworkAccessManager(this))
+    , postDeadline_(postDeadline) {
+    clock_.start();
+}
 
 QCoro::Task<void> CrashReporter::init(OptionsCallback configure, AppRunner appRunner) {
     options_.release = QStringLiteral("velmora@") + QString::fromLatin1(build_settings::kVersion);
@@ -100,9 +74,58 @@ void CrashReporter::captureToolkitFailure(const ToolkitFailureReport& report) {
     send(QStringLiteral("toolkit"), QStringLiteral("ToolkitFailure"), report.exception, stack);
 }
 
+bool CrashReporter::_mayReport(const QString& source, const QString& type, const QString& message) {
+    const QString failure = source + u'\n' + type + u'\n' + message;
+    if (reported_.contains(failure))
+        return false;
+    const qint64 now = clock_.elapsed();
+    while (!sentAt_.isEmpty() && now - sentAt_.constFirst() >= kMinuteMs)
+        sentAt_.removeFirst();
+    if (sentAt_.size() >= kReportsPerMinute) {
+        if (!droppingLogged_)
+            Log::info(QStringLiteral("More than %1 crash reports in a minute: the rest of this "
+                                     "minute's are not sent")
+                          .arg(kReportsPerMinute));
+        droppingLogged_ = true;
+        return false;
+    }
+    droppingLogged_ = false;
+    reported_.insert(failure);
+    sentAt_.append(now);
+    return true;
+}
+
+int CrashReporter::inFlight() const {
+    int count = 0;
+    for (const auto& reply : inFlight_)
+        count += reply ? 1 : 0;
+    return count;
+}
+
+void CrashReporter::finishInFlight(std::chrono::milliseconds limit) {
+    if (inFlight() > 0) {
+        QEventLoop loop;
+        QTimer timer;
+        timer.setSingleShot(true);
+        connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+        connect(this, &CrashReporter::postFinished, &loop, [this, &loop] {
+            if (inFlight() == 0)
+                loop.quit();
+        });
+        timer.start(limit);
+        loop.exec();
+    }
+    // Aborted, they are finished: their posts end on a later turn of the loop, if one comes.
+    const auto left = std::exchange(inFlight_, {});
+    for (const auto& reply : left) {
+        if (reply)
+            reply->abort();
+    }
+}
+
 void CrashReporter::send(const QString& source, const QString& type, const QString& message,
                          const QString& stackTrace) {
-    if (!dsn_)
+    if (!dsn_ || !_mayReport(source, type, message))
         return;
     nlohmann::ordered_json event;
     event["event_id"] = utf8(QUuid::createUuid().toString(QUuid::Id128));
@@ -114,35 +137,49 @@ void CrashReporter::send(const QString& source, const QString& type, const QStri
     event["exception"] = {
         {"type", utf8(type)}, {"message", utf8(message)}, {"stacktrace", utf8(stackTrace)}};
     const std::string text = event.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-    spawn(
-        post(QPointer(this), network_, dsn_->endpoint, dsn_->key, QByteArray::fromStdString(text)));
+    spawn(post(QPointer(this), network_, dsn_->endpoint, dsn_->key, QByteArray::fromStdString(text),
+               postDeadline_));
 }
 
 QCoro::Task<void> CrashReporter::post(QPointer<CrashReporter> self,
                                       QPointer<QNetworkAccessManager> network, QUrl endpoint,
-                                      QString key, QByteArray body) {
+                                      QString key, QByteArray body,
+                                      std::chrono::milliseconds deadline) {
     if (!network)
         co_return;
     QNetworkRequest request(endpoint);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("application/json"));
     request.setRawHeader("Authorization", "Key " + key.toUtf8());
-    request.setTransferTimeout(kTransferTimeoutMs);
-    QNetworkReply* reply = network->post(request, body);
-    co_await awaitSignal(reply, &QNetworkReply::finished);
+    QPointer<QNetworkReply> reply = network->post(request, body);
+    if (self)
+        self->inFlight_.append(reply);
+    const auto finished = co_await awaitSignal(reply.data(), &QNetworkReply::finished, deadline);
+    // The reply goes with its network access manager, which may go with the reporter.
+    if (!reply)
+        co_return;
+    if (!finished)
+        reply->abort();
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const bool delivered =
-        reply->error() == QNetworkReply::NoError && status >= 200 && status < 300;
-    const QString problem = reply->error() != QNetworkReply::NoError
-                                ? reply->errorString()
-                                : QStringLiteral("status %1").arg(status);
+        finished && reply->error() == QNetworkReply::NoError && status >= 200 && status < 300;
+    QString problem;
+    if (!finished)
+        problem = QStringLiteral("no answer within %1 ms").arg(deadline.count());
+    else if (reply->error() != QNetworkReply::NoError)
+        problem = reply->errorString();
+    else
+        problem = QStringLiteral("status %1").arg(status);
     reply->deleteLater();
     if (!delivered)
         Log::info(QStringLiteral("A crash report was not delivered to %1: %2")
                       .arg(endpoint.toString(), problem));
     if (!self)
         co_return;
+    self->inFlight_.removeAll(reply);
+    self->inFlight_.removeAll(nullptr);
     if (delivered)
         emit self->eventDelivered();
     else
         emit self->eventNotDelivered();
+    emit self->postFinished();
 }

@@ -1,13 +1,19 @@
 #pragma once
 
 #include "common/failure_hooks.h"
+#include "platform/crash_report_dsn.h"
 
 #include <QCoro/QCoroTask>
+#include <QElapsedTimer>
+#include <QList>
 #include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QUrl>
+#include <chrono>
 #include <exception>
 #include <functional>
 #include <optional>
@@ -19,27 +25,31 @@ struct CrashReporterOptions {
     QString release;               // "velmora@VERSION" unless set
 };
 
-// A crash-reporting address taken apart. HTTPS, or plain HTTP to a loopback host only.
-struct CrashReportDsn {
-    QUrl endpoint; // where the events are posted: HOST[/PREFIX]/api/PROJECT_ID/events
-    QString key;   // goes into the authorization header only, never into a log
-    QString projectId;
-
-    // None for an address that isn't of that form.
-    static std::optional<CrashReportDsn> parse(const QString& dsn);
-};
-
 // The program's own small crash-reporting client. It turns failures into JSON error events
 // (exception type, message, stack trace, release, time) and posts each one, without waiting, to
 // the endpoint that the DSN names. A delivery failure is logged at info level and not retried.
+//
+// A failing program must not flood the endpoint or itself:
+// - the same failure (same source, type and message) is reported once per run;
+// - at most kReportsPerMinute reports leave in any minute; the rest are dropped, with one log
+//   line per minute that drops some;
+// - a post that has not finished within its deadline (kPostDeadline, 30 s, for the whole
+//   exchange) is aborted;
+// - at exit, finishInFlight() gives the posts still in flight at most kExitWait (2 s).
 class CrashReporter : public QObject {
     Q_OBJECT
 public:
     using OptionsCallback = std::function<void(CrashReporterOptions&)>;
     using AppRunner = std::function<void()>;
 
-    // Without a network access manager, the client makes its own.
-    explicit CrashReporter(QNetworkAccessManager* network = nullptr, QObject* parent = nullptr);
+    static constexpr int kReportsPerMinute = 10;
+    static constexpr std::chrono::milliseconds kPostDeadline{30'000};
+    static constexpr std::chrono::milliseconds kExitWait{2'000};
+
+    // Without a network access manager, the client makes its own. Tests may give a shorter
+    // deadline for each post.
+    explicit CrashReporter(QNetworkAccessManager* network = nullptr, QObject* parent = nullptr,
+                           std::chrono::milliseconds postDeadline = kPostDeadline);
 
     // Fills the options through `configure`, installs the client's failure hooks (the platform
     // hook reports and leaves the failure unhandled; the toolkit hook reports, then passes the
@@ -54,18 +64,34 @@ public:
     void captureException(std::exception_ptr failure, const QString& stackTrace = {});
     void captureToolkitFailure(const ToolkitFailureReport& report);
 
+    // How many posts have not finished yet.
+    int inFlight() const;
+    // Turns the event loop until every post in flight has finished, for at most `limit`, then
+    // aborts those still going. The program calls it once its event loop has ended.
+    void finishInFlight(std::chrono::milliseconds limit = kExitWait);
+
 signals:
     void eventDelivered();
     void eventNotDelivered();
+    // A post has finished, delivered or not.
+    void postFinished();
 
 private:
     void send(const QString& source, const QString& type, const QString& message,
               const QString& stackTrace);
+    // Whether one more report may leave now (the per-run and per-minute limits).
+    bool _mayReport(const QString& source, const QString& type, const QString& message);
     static QCoro::Task<void> post(QPointer<CrashReporter> self,
                                   QPointer<QNetworkAccessManager> network, QUrl endpoint,
-                                  QString key, QByteArray body);
+                                  QString key, QByteArray body, std::chrono::milliseconds deadline);
 
     QPointer<QNetworkAccessManager> network_;
+    std::chrono::milliseconds postDeadline_;
     CrashReporterOptions options_;
     std::optional<CrashReportDsn> dsn_;
+    QSet<QString> reported_;      // failures reported in this run
+    QElapsedTimer clock_;         // since construction
+    QList<qint64> sentAt_;        // when the reports of the last minute left, on clock_
+    bool droppingLogged_ = false; // this minute's drops are logged
+    QList<QPointer<QNetworkReply>> inFlight_;
 };

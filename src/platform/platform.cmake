@@ -1,4 +1,5 @@
 target_sources(velmora_core PRIVATE
+    platform/crash_report_dsn.cpp platform/crash_report_dsn.h
     platform/crash_reporter.cpp platform/crash_reporter.h
     platform/media_controls.cpp platform/media_controls.h
     platform/platform_registration.cpp platform/platform_registration.h

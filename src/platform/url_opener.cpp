@@ -1,6 +1,7 @@
 #include "platform/url_opener.h"
 
 #include "build_settings.h"
+#include "common/address_rules.h"
 #include "common/log.h"
 
 #include <QDesktopServices>
@@ -32,16 +33,6 @@ Links* Links::create(QQmlEngine*, QJSEngine*) {
     return links;
 }
 
-bool Links::isAllowed(const QUrl& url) {
-    if (!url.isValid() || url.isRelative())
-        return false;
-    const QString scheme = url.scheme().toLower();
-    if (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
-        return !url.host().isEmpty();
-    return scheme == QLatin1String("tg") || scheme == QLatin1String("viber") ||
-           scheme == QLatin1String("whatsapp");
-}
-
 QString Links::stationSite() {
     return QString::fromUtf8(build_settings::kStationBaseUrl);
 }
@@ -50,7 +41,7 @@ bool Links::open(const QString& address) {
     if (address.isEmpty())
         return false;
     const QUrl url(address, QUrl::StrictMode);
-    if (!isAllowed(url)) {
+    if (!isAllowedLink(url)) {
         Log::info(QStringLiteral("Not opened, not a web or messenger address: ") + address);
         return false;
     }

@@ -23,9 +23,9 @@ public:
 };
 
 // What the views call to open the messenger links and the station's web site. The addresses come
-// from the station's server, so only absolute http, https, tg, viber and whatsapp addresses are
-// handed on (http and https with a host); anything else, such as a local file or a program, is
-// logged and ignored.
+// from the station's server, so only what isAllowedLink accepts (common/address_rules.h) is
+// handed on: absolute http, https (with a host), tg, viber and whatsapp addresses; anything else,
+// such as a local file or a program, is logged and ignored.
 //
 //     onClicked: Links.open(model.telegram)
 class Links : public QObject {
@@ -39,7 +39,6 @@ public:
     static Links* instance();
     static Links* create(QQmlEngine*, QJSEngine*);
 
-    static bool isAllowed(const QUrl& url);
     static QString stationSite();
 
     // Opens `address` when it is allowed; returns whether it was handed to the system. An empty

@@ -169,8 +169,11 @@ QCoro::Task<void> InitializationExecutor::_catchExceptions() {
             const QString stack =
                 report.stackTrace.isEmpty() ? StackTrace::capture(1).toString() : report.stackTrace;
             Log::error(report.exception, stack);
-            if (previous)
-                previous(report);
+            if (previous) {
+                ToolkitFailureReport passed = report;
+                passed.logged = true;
+                previous(passed);
+            }
         });
     } catch (...) {
         Log::error(QStringLiteral("error"));

@@ -194,6 +194,37 @@ private slots:
         QCOMPARE(log.lines(LogLevel::Info).filter("No sound for ").size(), 1);
     }
 
+    // Addresses from the server that the media player must never see: refused before it with one
+    // warning each (never quoting a password), and the repository's caller sees no failure.
+    void refusedStreamAddressesNeverReachThePlayer_data() {
+        QTest::addColumn<QString>("address");
+        QTest::newRow("file") << "file:///etc/passwd";
+        QTest::newRow("network share") << "file://server/share/stream.mp3";
+        QTest::newRow("smb") << "smb://server/share/stream.mp3";
+        QTest::newRow("sftp") << "sftp://server/stream.mp3";
+        QTest::newRow("user and password") << "USERINFO";
+    }
+
+    void refusedStreamAddressesNeverReachThePlayer() {
+        QFETCH(QString, address);
+        if (address == u"USERINFO")
+            address = server_.url("/hi.mp3").replace(QLatin1String("http://"),
+                                                     QLatin1String("http://user:secret@"));
+        LogRecorder log;
+        auto* player = new QtAudioStreamPlayer(5s);
+        AudioRepositoryWindows repo{std::unique_ptr<AudioStreamPlayer>(player)};
+        const int connections = server_.connectionCount();
+        RUN(repo.loadStream(address));
+        QVERIFY(player->mediaPlayer().source().isEmpty());
+        const QStringList warnings = log.lines(LogLevel::Warning);
+        QCOMPARE(warnings.size(), 1);
+        QVERIFY2(warnings[0].startsWith(QLatin1String("Refused the stream address ")),
+                 qPrintable(warnings[0]));
+        QVERIFY(!log.lines().join(u'\n').contains(QLatin1String("secret")));
+        QTest::qWait(500);
+        QCOMPARE(server_.connectionCount(), connections);
+    }
+
     void failedLoadsFailWithoutHanging_data() {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<int>("timeoutMs");

@@ -5,3 +5,4 @@ velmora_add_test(test_state_container SOURCES common/test_state_container.cpp LA
 velmora_add_test(test_theme SOURCES common/test_theme.cpp LABELS unit)
 velmora_add_test(test_figma_sizer SOURCES common/test_figma_sizer.cpp LABELS unit)
 velmora_add_test(test_custom_tray_listener SOURCES common/test_custom_tray_listener.cpp LABELS unit)
+velmora_add_test(test_address_rules SOURCES common/test_address_rules.cpp LABELS unit)

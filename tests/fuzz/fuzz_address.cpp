@@ -1,6 +1,11 @@
 // Joins an arbitrary base address and path (separated by the first line feed) and judges an
 // arbitrary media type. The dot-segment removal must leave no "." or ".." segment behind and
-// must not change its own result.
+// must not change its own result. The joined address, and the path taken as a stream address or
+// a link, go through the rules of what the server may make the player open: whatever they let
+// through is a web address with a host (a stream without user information, neither one plain
+// http beside an https station), or a messenger link.
+#include "common/address_rules.h"
+#include "fuzz_check.h"
 #include "home/request_address.h"
 
 #include <QStringList>
@@ -9,9 +14,15 @@
 
 namespace {
 
-void check(bool condition) {
-    if (!condition)
-        std::abort();
+bool isScheme(const QUrl& url, const char* scheme) {
+    return url.scheme().compare(QLatin1String(scheme), Qt::CaseInsensitive) == 0;
+}
+
+void checkAllowedWebAddress(const QUrl& url, const QUrl& base) {
+    check(url.isValid() && !url.host().isEmpty());
+    check(isScheme(url, "http") || isScheme(url, "https"));
+    if (isScheme(base, "https"))
+        check(isScheme(url, "https"));
 }
 
 } // namespace
@@ -27,6 +38,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (url.isValid())
         (void)loggableAddress(url);
     (void)isJsonMediaType(input);
+
+    const QUrl baseUrl(base, QUrl::StrictMode);
+    if (!documentAddressRefusal(url, baseUrl))
+        checkAllowedWebAddress(url, baseUrl);
+    const QUrl stream(path, QUrl::StrictMode);
+    if (!streamAddressRefusal(stream, baseUrl)) {
+        checkAllowedWebAddress(stream, baseUrl);
+        check(stream.userName().isEmpty() && stream.password().isEmpty());
+    }
+    if (isAllowedLink(stream)) {
+        const bool web = isScheme(stream, "http") || isScheme(stream, "https");
+        check(!web || !stream.host().isEmpty());
+        check(web || isScheme(stream, "tg") || isScheme(stream, "viber") ||
+              isScheme(stream, "whatsapp"));
+    }
+    (void)isLoopbackHost(path);
 
     const QString resolved = removeDotSegments(path);
     check(removeDotSegments(resolved) == resolved);

@@ -1,6 +1,7 @@
 // Parses arbitrary bytes as a day schedule file. Either the whole file is rejected with a
 // FormatError, or every entry has a start time of at most five characters and no end time.
 #include "common/errors.h"
+#include "fuzz_check.h"
 #include "home/data_repository.h"
 
 #include <QTextBoundaryFinder>
@@ -8,11 +9,6 @@
 #include <cstdlib>
 
 namespace {
-
-void check(bool condition) {
-    if (!condition)
-        std::abort();
-}
 
 int graphemes(const QString& text) {
     QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);

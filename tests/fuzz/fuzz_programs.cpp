@@ -2,21 +2,13 @@
 // a line feed, then the document (not JSON at all stands for "no value"). Either the document
 // is rejected with a FormatError or every selected programme has times without blanks.
 #include "common/errors.h"
+#include "fuzz_check.h"
 #include "home/data_repository.h"
 
 #include <cstdint>
 #include <cstdlib>
 
-using Json = nlohmann::ordered_json;
-
-namespace {
-
-void check(bool condition) {
-    if (!condition)
-        std::abort();
-}
-
-} // namespace
+using Json = nlohmann::json;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray input(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));

@@ -1,19 +1,15 @@
 // Reads arbitrary JSON with each record reader. A reader either rejects the document with a
 // FormatError or returns a record whose JSON reads back to an equal record.
 #include "common/errors.h"
+#include "fuzz_check.h"
 #include "home/api.h"
 
 #include <cstdint>
 #include <cstdlib>
 
-using Json = nlohmann::ordered_json;
+using Json = nlohmann::json;
 
 namespace {
-
-void check(bool condition) {
-    if (!condition)
-        std::abort();
-}
 
 template <typename Record>
 void roundTrip(const Json& json) {

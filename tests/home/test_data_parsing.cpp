@@ -3,7 +3,7 @@
 
 #include <QTest>
 
-using Json = nlohmann::ordered_json;
+using Json = nlohmann::json;
 
 namespace {
 
@@ -291,6 +291,76 @@ private slots:
             value = Json::parse(document.toStdString());
         QVERIFY_THROWS_EXCEPTION(
             FormatError, DataRepository::selectPrograms(value, QStringLiteral("programs"), cutOff));
+    }
+
+    // The views get at most the last 100 days, with labels of at most 1,000 characters.
+    void theConfigurationIsCappedForTheViews() {
+        QList<TimelineDay> days;
+        for (int i = 0; i < 250; ++i)
+            days.append(
+                TimelineDay(QStringLiteral("day %1").arg(i), QStringLiteral("%1.txt").arg(i)));
+        days.last() = TimelineDay(QString(1500, u'x'), QStringLiteral("today.txt"));
+        const AppConfig config(QStringLiteral("sub"), QStringLiteral("https://s/hi"),
+                               QStringLiteral("https://s/low"), QString(1500, u'p'),
+                               QStringLiteral("/meta.json"), Social({}, {}, {}),
+                               TimelineIndex(days, QStringLiteral("/days/")), QStringLiteral("s"));
+        DataRepository::Cuts cuts;
+        const AppConfig limited = DataRepository::limitForViews(config, &cuts);
+        const QList<TimelineDay>& kept = limited.timeline().elements();
+        QCOMPARE(kept.size(), DataRepository::kMaxDays);
+        QCOMPARE(kept.first().date(), QStringLiteral("day 150"));
+        QCOMPARE(kept.last().date(), QString(1000, u'x'));
+        QCOMPARE(kept.last().url(), QStringLiteral("today.txt"));
+        QCOMPARE(limited.programs().size(), 1500); // addresses are never shortened
+        QCOMPARE(cuts.days, 150);
+        QCOMPARE(cuts.texts, 1);
+        QCOMPARE(cuts.toString(), QStringLiteral("days left out: 150 (the last 100 kept), texts "
+                                                 "shortened to 1000 characters: 1"));
+
+        // Within the caps nothing changes, not even the list instance.
+        DataRepository::Cuts none;
+        const AppConfig small = DataRepository::limitForViews(limited, &none);
+        QVERIFY(small == limited);
+        QVERIFY(!none.any());
+    }
+
+    void textsAreCutBetweenCharacters_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("kept");
+        QTest::newRow("short") << QString(1000, u'a') << 1000;
+        QTest::newRow("long") << QString(100'000, u'a') << 1000;
+        // A character outside the basic plane (two UTF-16 units) across the bound is left out.
+        QTest::newRow("pair across the bound")
+            << QString(999, u'a') + QStringLiteral("\U0001F3B5") + QString(10, u'b') << 999;
+        // So is a letter with its combining accent.
+        QTest::newRow("accent across the bound")
+            << QString(999, u'a') + QStringLiteral("e\u0301") + QString(10, u'b') << 999;
+    }
+
+    void textsAreCutBetweenCharacters() {
+        QFETCH(QString, text);
+        QFETCH(int, kept);
+        DataRepository::Cuts cuts;
+        const QString limited = DataRepository::limitText(text, &cuts);
+        QCOMPARE(limited, text.left(kept));
+        QCOMPARE(cuts.texts, text.size() > DataRepository::kMaxTextLength ? 1 : 0);
+    }
+
+    // A day of more than 5,000 entries keeps the first 5,000; the lines past them are not read.
+    void aDayIsCappedForTheViews() {
+        QString body;
+        for (int i = 0; i < DataRepository::kMaxDayEntries; ++i)
+            body += QStringLiteral(R"({"meta": "%1", "time": "08:00"})").arg(i) + u'\n';
+        body += QStringLiteral("not json\nnot json\n");
+        body.replace(QStringLiteral(R"("meta": "0")"),
+                     QStringLiteral(R"("meta": "%1")").arg(QString(5000, u'n')));
+        DataRepository::Cuts cuts;
+        const QList<Timeline> entries = DataRepository::parseDayFile(body, &cuts);
+        QCOMPARE(entries.size(), DataRepository::kMaxDayEntries);
+        QCOMPARE(entries.last().name(), std::optional<QString>(QStringLiteral("4999")));
+        QCOMPARE(entries.first().name()->size(), DataRepository::kMaxTextLength);
+        QCOMPARE(cuts.entries, 2);
+        QCOMPARE(cuts.texts, 1);
     }
 
     void firstGraphemes() {

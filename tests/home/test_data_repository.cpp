@@ -2,6 +2,7 @@
 #include "home/data_repository.h"
 #include "support/http_test_server.h"
 #include "support/task_runner.h"
+#include "support/test_env.h"
 
 #include <QNetworkAccessManager>
 #include <QTest>
@@ -74,6 +75,30 @@ private slots:
         const auto out = runTask(repository_->fetchMetaFromFile(QStringLiteral("/meta.json")));
         QCOMPARE(out.get(), Timeline(QStringLiteral("Artist - Song"), QStringLiteral("08:00:00"),
                                      QStringLiteral("x")));
+    }
+
+    // A cut is logged once per document, and the title, read every few seconds, once for all.
+    void whatTheCapsCutIsLoggedOnce() {
+        LogRecorder log;
+        const QString longTitle(3000, u't');
+        server_->setAnswer(
+            "/meta.json",
+            HttpAnswer::json(QStringLiteral(R"({"meta": "%1"})").arg(longTitle).toUtf8()));
+        for (int i = 0; i < 3; ++i) {
+            const auto out = runTask(repository_->fetchMetaFromFile(QStringLiteral("/meta.json")));
+            QCOMPARE(out.get().name(), std::optional<QString>(longTitle.left(1000)));
+        }
+        QCOMPARE(log.lines(LogLevel::Info),
+                 QStringList{QStringLiteral("Cut %1/meta.json for the views: texts shortened to "
+                                            "1000 characters: 1")
+                                 .arg(server_->baseUrl())});
+
+        // A title within the caps logs nothing.
+        log.clear();
+        server_->setAnswer("/meta.json", HttpAnswer::json(R"({"meta": "short"})"));
+        QCOMPARE(runTask(repository_->fetchMetaFromFile(QStringLiteral("/meta.json"))).get().name(),
+                 std::optional<QString>(QStringLiteral("short")));
+        QVERIFY(log.lines().isEmpty());
     }
 
     void daySchedulesAreReadFromPathThenUrl() {

@@ -103,6 +103,23 @@ private slots:
         QVERIFY(server_->requests().isEmpty());
     }
 
+    // Beside an https station a document is never fetched over plain http, even from a full
+    // address on another host (which is otherwise fine).
+    void aPlainHttpDocumentBesideAnHttpsStationIsRefused() {
+        server_->setFallback(HttpAnswer::json(R"({"meta": "x"})"));
+        HomeApi api(network_, QStringLiteral("https://127.0.0.1:9"), 2000ms);
+        const auto out = runTask(api.fetchMeta(server_->baseUrl() + "/meta.json"));
+        QCOMPARE(kindOf(out.failure), Failure::Transport);
+        try {
+            std::rethrow_exception(out.failure);
+        } catch (const TransportError& e) {
+            QVERIFY2(e.detail().startsWith(QLatin1String("refused: a plain http address")),
+                     e.what());
+            QCOMPARE(e.url(), server_->baseUrl() + "/meta.json");
+        }
+        QVERIFY(server_->requests().isEmpty());
+    }
+
     void requestsTheJoinedAddress_data() {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QByteArray>("target");

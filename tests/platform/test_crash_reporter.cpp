@@ -17,6 +17,8 @@
 
 Q_IMPORT_QML_PLUGIN(VelmoraPlugin)
 
+using namespace std::chrono_literals;
+
 namespace {
 
 const QByteArray kKey = "s3cr3tkey";
@@ -42,8 +44,9 @@ class TestCrashReporter : public QObject {
         return QStringLiteral("http://%1@127.0.0.1:%2/42").arg(kKey).arg(server_->port());
     }
 
-    void startReporter(const QString& dsn) {
-        reporter_ = std::make_unique<CrashReporter>();
+    void startReporter(const QString& dsn,
+                       std::chrono::milliseconds deadline = CrashReporter::kPostDeadline) {
+        reporter_ = std::make_unique<CrashReporter>(nullptr, nullptr, deadline);
         auto init = reporter_->init(
             [dsn](CrashReporterOptions& options) {
                 options.dsn = dsn;
@@ -54,6 +57,12 @@ class TestCrashReporter : public QObject {
     }
 
 private slots:
+    // As in the program: printed lines become info messages.
+    void initTestCase() {
+        useTestStandardPaths();
+        Log::openCaptureRegion();
+    }
+
     void init() {
         FailureHooks::setPlatformHook({});
         FailureHooks::setToolkitHook({});
@@ -171,33 +180,184 @@ private slots:
         QVERIFY(!text(event["exception"]["stacktrace"]).isEmpty());
     }
 
-    void afterTheExecutorsHooksViewFailuresAreLoggedAndReportedPlatformOnesLoggedOnly() {
+    // The hooks chained as the program chains them: main's first hook, the crash reporter's, the
+    // start-up run's.
+    void installProgramHooks() {
+        installFallbackToolkitHook();
         startReporter(dsn());
         InitializationExecutor executor(std::vector<InitializationExecutor::Step>{});
         QCoro::waitFor(executor._catchExceptions());
+    }
+
+    // A component that fails to load or to be created: logged once at error level, reported.
+    void viewFailuresAreLoggedOnceAndReported_data() {
+        QTest::addColumn<QByteArray>("qml");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("missing file")
+            << QByteArray("import QtQuick\nItem { Loader { source: \"qrc:/nowhere.qml\" } }")
+            << "No such file";
+        QTest::newRow("required property")
+            << QByteArray("import QtQuick\nItem { Loader { sourceComponent: Component {"
+                          " Item { required property int need } } } }")
+            << "need";
+    }
+
+    void viewFailuresAreLoggedOnceAndReported() {
+        QFETCH(QByteArray, qml);
+        QFETCH(QString, said);
+        installProgramHooks();
         QSignalSpy delivered(reporter_.get(), &CrashReporter::eventDelivered);
         LogRecorder log;
 
-        // A view that fails while it is built, through the engine's warnings.
         QQmlEngine engine;
         routeViewFailuresToHook(engine);
         QQmlComponent component(&engine);
-        component.setData("import QtQuick\nItem { Component.onCompleted: noSuchFunction() }",
-                          QUrl(QStringLiteral("qrc:/broken.qml")));
+        component.setData(qml, QUrl(QStringLiteral("qrc:/broken.qml")));
         std::unique_ptr<QObject> item(component.create());
         QVERIFY(item);
         QTRY_COMPARE(delivered.count(), 1);
-        QCOMPARE(log.lines(LogLevel::Error).size(), 1);
-        QVERIFY(log.lines(LogLevel::Error)[0].contains(QStringLiteral("noSuchFunction")));
+        QCOMPARE(log.lines().size(), 1);
+        QCOMPARE(log.messages()[0].level, LogLevel::Error);
+        QVERIFY2(log.messages()[0].message.contains(said), qPrintable(log.lines()[0]));
         const auto event = bodyOf(server_->requests().constFirst());
-        QVERIFY(text(event["exception"]["message"]).contains(QStringLiteral("noSuchFunction")));
+        QVERIFY(text(event["exception"]["message"]).contains(said));
+    }
 
-        // The platform hook was replaced: logged once, not sent.
-        reportUncaughtFailure(std::make_exception_ptr(Error(QStringLiteral("loop broke"))));
-        QCOMPARE(log.lines(LogLevel::Error).size(), 2);
-        QCOMPARE(log.lines(LogLevel::Error)[1], QStringLiteral("Error: loop broke"));
+    // A view's own warnings while it runs are logged at warning level, and nothing is reported.
+    void viewWarningsAreLoggedNotReported_data() {
+        QTest::addColumn<QByteArray>("qml");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("binding loop")
+            << QByteArray("import QtQuick\nItem { Item { id: a; width: b.width }"
+                          " Item { id: b; width: a.width + 1 } }")
+            << "Binding loop";
+        QTest::newRow("missing picture")
+            << QByteArray("import QtQuick\nItem { Image { source: \"file:///nowhere.png\" } }")
+            << "Cannot open";
+        QTest::newRow("script error")
+            << QByteArray("import QtQuick\nItem { Component.onCompleted: noSuchFunction() }")
+            << "noSuchFunction";
+        QTest::newRow("value that doesn't fit")
+            << QByteArray("import QtQuick\nItem { property int n: undefined }")
+            << "Unable to assign";
+    }
+
+    void viewWarningsAreLoggedNotReported() {
+        QFETCH(QByteArray, qml);
+        QFETCH(QString, said);
+        installProgramHooks();
+        LogRecorder log;
+
+        QQmlEngine engine;
+        routeViewFailuresToHook(engine);
+        QQmlComponent component(&engine);
+        component.setData(qml, QUrl(QStringLiteral("qrc:/warns.qml")));
+        std::unique_ptr<QObject> item(component.create());
+        QVERIFY(item);
+        QTRY_VERIFY(!log.lines(LogLevel::Warning).isEmpty());
+        QVERIFY2(log.lines(LogLevel::Warning).join(u'\n').contains(said),
+                 qPrintable(log.lines().join(u'\n')));
+        QVERIFY(log.lines(LogLevel::Error).isEmpty());
         QTest::qWait(200);
-        QCOMPARE(server_->requests().size(), 1);
+        QVERIFY(server_->requests().isEmpty());
+    }
+
+    // After the start-up run's hooks, platform failures are logged and not reported.
+    void afterTheExecutorsHooksPlatformFailuresAreLoggedOnly() {
+        installProgramHooks();
+        LogRecorder log;
+        reportUncaughtFailure(std::make_exception_ptr(Error(QStringLiteral("loop broke"))));
+        QCOMPARE(log.lines(LogLevel::Error), QStringList{QStringLiteral("Error: loop broke")});
+        QTest::qWait(200);
+        QVERIFY(server_->requests().isEmpty());
+    }
+
+    void theSameFailureIsReportedOncePerRun() {
+        startReporter(dsn());
+        QSignalSpy delivered(reporter_.get(), &CrashReporter::eventDelivered);
+        for (int i = 0; i < 3; ++i)
+            reporter_->captureException(std::make_exception_ptr(Error(QStringLiteral("boom"))));
+        reporter_->captureException(std::make_exception_ptr(Error(QStringLiteral("bang"))));
+        // The same text from the toolkit is another failure.
+        reporter_->captureToolkitFailure({QStringLiteral("boom"), QString()});
+        reporter_->captureToolkitFailure({QStringLiteral("boom"), QString()});
+        QTRY_COMPARE(delivered.count(), 3);
+        QTest::qWait(200);
+        QCOMPARE(server_->requests().size(), 3);
+    }
+
+    void atMostTenReportsLeaveInAMinute() {
+        LogRecorder log;
+        startReporter(dsn());
+        QSignalSpy delivered(reporter_.get(), &CrashReporter::eventDelivered);
+        for (int i = 0; i < 25; ++i)
+            reporter_->captureException(
+                std::make_exception_ptr(Error(QStringLiteral("failure %1").arg(i))));
+        QTRY_COMPARE(delivered.count(), CrashReporter::kReportsPerMinute);
+        QTest::qWait(200);
+        QCOMPARE(server_->requests().size(), CrashReporter::kReportsPerMinute);
+        const auto last = bodyOf(server_->requests().constLast());
+        QCOMPARE(text(last["exception"]["message"]), QStringLiteral("failure 9"));
+        QCOMPARE(
+            log.lines(LogLevel::Info).filter(QStringLiteral("crash reports in a minute")).size(),
+            1);
+    }
+
+    // A post is bounded as a whole: an endpoint that keeps trickling bytes doesn't keep it alive.
+    void aPostEndsAtItsDeadline_data() {
+        QTest::addColumn<bool>("trickle");
+        QTest::newRow("never answers") << false;
+        QTest::newRow("answers a byte at a time") << true;
+    }
+
+    void aPostEndsAtItsDeadline() {
+        QFETCH(bool, trickle);
+        server_->setAnswer("/api/42/events", trickle
+                                                 ? HttpAnswer::trickle(QByteArray(10'000, ' '), 50)
+                                                 : HttpAnswer::hang());
+        LogRecorder log;
+        startReporter(dsn(), 500ms);
+        QSignalSpy failed(reporter_.get(), &CrashReporter::eventNotDelivered);
+        reporter_->captureException(std::make_exception_ptr(Error(QStringLiteral("boom"))));
+        QTRY_COMPARE_WITH_TIMEOUT(failed.count(), 1, 10000);
+        QCOMPARE(reporter_->inFlight(), 0);
+        QCOMPARE(log.lines(LogLevel::Info).filter(QStringLiteral("no answer within 500 ms")).size(),
+                 1);
+    }
+
+    // At exit the program gives reports in flight a short while: one that arrives in time is
+    // delivered, one that doesn't is abandoned.
+    void reportsInFlightAtExitGetAShortWhile_data() {
+        QTest::addColumn<bool>("answers");
+        QTest::newRow("endpoint answers in time") << true;
+        QTest::newRow("endpoint never answers") << false;
+    }
+
+    void reportsInFlightAtExitGetAShortWhile() {
+        QFETCH(bool, answers);
+        HttpAnswer answer = HttpAnswer::json("{}");
+        answer.delayMs = 100;
+        server_->setAnswer("/api/42/events", answers ? answer : HttpAnswer::hang());
+        startReporter(dsn());
+        QSignalSpy delivered(reporter_.get(), &CrashReporter::eventDelivered);
+        reporter_->captureException(std::make_exception_ptr(Error(QStringLiteral("boom"))));
+        QCOMPARE(reporter_->inFlight(), 1);
+        reporter_->finishInFlight(answers ? 10s : 300ms);
+        QCOMPARE(delivered.count(), answers ? 1 : 0);
+        QCOMPARE(reporter_->inFlight(), 0); // delivered, or aborted
+    }
+
+    // The reporter (with the network access manager it made, and so the reply) destroyed while a
+    // post waits: the post must not touch the reply afterwards (the sanitizer run checks it).
+    void destroyingTheReporterWhileAPostWaitsIsSafe() {
+        server_->setAnswer("/api/42/events", HttpAnswer::hang());
+        startReporter(dsn());
+        reporter_->captureException(std::make_exception_ptr(Error(QStringLiteral("boom"))));
+        QTRY_COMPARE(server_->requests().size(), 1);
+        LogRecorder log;
+        reporter_.reset();
+        QTest::qWait(200);
+        QVERIFY(log.lines().isEmpty());
     }
 
     void anEmptyAddressSendsNothing() {

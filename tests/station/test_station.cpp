@@ -3,15 +3,17 @@
 
 #include <QDate>
 #include <QElapsedTimer>
+#include <QHostAddress>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTime>
 #include <QUrlQuery>
 #include <nlohmann/json.hpp>
 
-using Json = nlohmann::ordered_json;
+using Json = nlohmann::json;
 
 namespace {
 
@@ -25,6 +27,24 @@ bool isText(const Json& json, const char* key) {
 
 QString text(const Json& json, const char* key) {
     return QString::fromStdString(json.at(key).get<std::string>());
+}
+
+// Sends `request` as it is to 127.0.0.1:`port` and returns the whole answer (empty when the
+// connection closed without one).
+QByteArray rawExchange(quint16 port, const QByteArray& request) {
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, port);
+    if (!socket.waitForConnected(5000))
+        return {};
+    socket.write(request);
+    QByteArray answer;
+    while (socket.state() == QAbstractSocket::ConnectedState && socket.waitForReadyRead(5000))
+        answer += socket.readAll();
+    return answer + socket.readAll();
+}
+
+int statusOf(const QByteArray& answer) {
+    return answer.startsWith("HTTP/1.1 ") ? answer.mid(9, 3).toInt() : 0;
 }
 
 QTime clockTime(const QString& value) {
@@ -323,6 +343,73 @@ private slots:
         QCOMPARE(lines.size(), 2);
         QCOMPARE(text(parse(lines[0]), "target"), QStringLiteral("/app-config.php"));
         QCOMPARE(parse(lines[1])["status"].get<int>(), 404);
+    }
+
+    // A target that is not UTF-8 is logged with replacement characters; the station goes on.
+    void aTargetThatIsNotUtf8IsLoggedAndServed() {
+        StationProcess station;
+        QVERIFY2(station.start(), qPrintable(station.output()));
+        const quint16 port = QUrl(station.baseUrl()).port();
+        const QByteArray answer =
+            rawExchange(port, "GET /\xff\xfe/x HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+        QCOMPARE(statusOf(answer), 404);
+        const HttpResult log = httpGet(network_, station.controlUrl() + "/control/log");
+        QCOMPARE(log.status, 200);
+        const Json requests = parse(log.body).at("requests");
+        QCOMPARE(requests.size(), std::size_t(1));
+        QCOMPARE(text(requests[0], "target"), QStringLiteral("/\uFFFD\uFFFD/x"));
+        QCOMPARE(httpGet(network_, station.baseUrl() + "/app-config.php").status, 200);
+    }
+
+    // The request log keeps the last requests only, and says how many it left out.
+    void theRequestLogIsBounded() {
+        StationProcess station;
+        QVERIFY2(station.start({QStringLiteral("--request-log-limit"), QStringLiteral("3")}),
+                 qPrintable(station.output()));
+        for (int i = 0; i < 5; ++i)
+            httpGet(network_, station.baseUrl() + QStringLiteral("/file-%1").arg(i));
+        Json log = parse(httpGet(network_, station.controlUrl() + "/control/log").body);
+        QCOMPARE(log.at("requests").size(), std::size_t(3));
+        QCOMPARE(text(log.at("requests")[0], "target"), QStringLiteral("/file-2"));
+        QCOMPARE(text(log.at("requests")[2], "target"), QStringLiteral("/file-4"));
+        QCOMPARE(log.at("dropped").get<int>(), 2);
+        QCOMPARE(httpPost(network_, station.controlUrl() + "/control/log/clear").status, 200);
+        log = parse(httpGet(network_, station.controlUrl() + "/control/log").body);
+        QCOMPARE(log.at("requests").size(), std::size_t(0));
+        QCOMPARE(log.at("dropped").get<int>(), 0);
+    }
+
+    // Only requests to the loopback address that no web page sent reach the control endpoint:
+    // neither a page in the browser (Origin) nor a name that an attacker resolved to 127.0.0.1
+    // (Host) can switch faults.
+    void theControlEndpointAnswersOnlyTheLoopback_data() {
+        QTest::addColumn<QByteArray>("headers");
+        QTest::addColumn<int>("status");
+        QTest::newRow("127.0.0.1") << QByteArray("Host: 127.0.0.1:PORT\r\n") << 200;
+        QTest::newRow("localhost") << QByteArray("Host: localhost:PORT\r\n") << 200;
+        QTest::newRow("::1") << QByteArray("Host: [::1]:PORT\r\n") << 200;
+        QTest::newRow("loopback origin")
+            << QByteArray("Host: 127.0.0.1:PORT\r\nOrigin: http://localhost:3000\r\n") << 200;
+        QTest::newRow("other host") << QByteArray("Host: attacker.example:PORT\r\n") << 403;
+        QTest::newRow("loopback-looking name")
+            << QByteArray("Host: 127.0.0.1.attacker.example\r\n") << 403;
+        QTest::newRow("no host") << QByteArray() << 403;
+        QTest::newRow("web page")
+            << QByteArray("Host: 127.0.0.1:PORT\r\nOrigin: https://attacker.example\r\n") << 403;
+        QTest::newRow("sandboxed page")
+            << QByteArray("Host: 127.0.0.1:PORT\r\nOrigin: null\r\n") << 403;
+    }
+
+    void theControlEndpointAnswersOnlyTheLoopback() {
+        QFETCH(QByteArray, headers);
+        QFETCH(int, status);
+        const quint16 port = QUrl(station_.controlUrl()).port();
+        headers.replace("PORT", QByteArray::number(port));
+        const QByteArray answer = rawExchange(port, "POST /control/fault/404 HTTP/1.1\r\n" +
+                                                        headers + "Content-Length: 0\r\n\r\n");
+        QCOMPARE(statusOf(answer), status);
+        const HttpResult url404 = httpGet(network_, url(QStringLiteral("/app-config.php")));
+        QCOMPARE(url404.status, status == 200 ? 404 : 200);
     }
 
     void unknownControlRequests() {

@@ -43,7 +43,8 @@ int main(int argc, char** argv) {
         "  POST /control/fault/{none|down|404|500|html|hang}[?path=/prefix]\n"
         "  POST /control/title/next     POST /control/title?text=...\n"
         "  POST /control/streams/drop\n"
-        "  GET  /control/log            POST /control/log/clear"));
+        "  GET  /control/log            POST /control/log/clear\n"
+        "It answers only requests to the loopback address that no web page sent."));
     parser.addHelpOption();
     const QCommandLineOption port(QStringLiteral("port"),
                                   QStringLiteral("Main port (0 picks a free one)."),
@@ -78,6 +79,10 @@ int main(int argc, char** argv) {
     const QCommandLineOption logFile(QStringLiteral("log-file"),
                                      QStringLiteral("Append each request as a JSON line here."),
                                      QStringLiteral("file"));
+    const QCommandLineOption logLimit(
+        QStringLiteral("request-log-limit"),
+        QStringLiteral("Requests the control endpoint's log keeps (the last ones)."),
+        QStringLiteral("count"), QStringLiteral("10000"));
     const QCommandLineOption burst(QStringLiteral("burst"),
                                    QStringLiteral("Bytes of audio sent at once to a new "
                                                   "listener."),
@@ -91,7 +96,7 @@ int main(int argc, char** argv) {
         QStringLiteral("stream-url-low"),
         QStringLiteral("Low-quality stream address, the same way."), QStringLiteral("url"));
     parser.addOptions({port, controlPort, streamPort, host, publicUrl, titlePeriod, fault,
-                       faultPath, logFile, burst, streamUrlHi, streamUrlLow});
+                       faultPath, logFile, logLimit, burst, streamUrlHi, streamUrlLow});
     parser.process(app);
 
     station::StationOptions options;
@@ -129,6 +134,9 @@ int main(int argc, char** argv) {
         return fail(QStringLiteral("bad --fault"));
     options.faultPath = parser.value(faultPath);
     options.logFile = parser.value(logFile);
+    options.requestLogLimit = parser.value(logLimit).toInt(&ok);
+    if (!ok || options.requestLogLimit < 1)
+        return fail(QStringLiteral("bad --request-log-limit"));
     options.burstBytes = parser.value(burst).toLongLong(&ok);
     if (!ok || options.burstBytes < 0)
         return fail(QStringLiteral("bad --burst"));

@@ -21,6 +21,8 @@ QByteArray reason(int status) {
         return "Bad Request";
     case 404:
         return "Not Found";
+    case 403:
+        return "Forbidden";
     case 405:
         return "Method Not Allowed";
     case 500:
@@ -30,9 +32,38 @@ QByteArray reason(int status) {
     }
 }
 
+// Request targets are whatever a client sent, not necessarily UTF-8: such bytes are written as
+// U+FFFD instead of failing the dump.
 QByteArray jsonBytes(const Json& json) {
-    const std::string text = json.dump();
+    const std::string text = json.dump(-1, ' ', false, Json::error_handler_t::replace);
     return QByteArray(text.data(), qsizetype(text.size()));
+}
+
+bool isLoopbackName(const QByteArray& host) {
+    if (host.compare("localhost", Qt::CaseInsensitive) == 0)
+        return true;
+    const QHostAddress address(QString::fromLatin1(host));
+    return !address.isNull() && address.isLoopback();
+}
+
+// "127.0.0.1:8766", "[::1]:8766", "localhost": the host part names this machine.
+bool isLoopbackAuthority(const QByteArray& authority) {
+    QByteArray host = authority;
+    if (host.startsWith('[')) {
+        const qsizetype close = host.indexOf(']');
+        if (close < 0)
+            return false;
+        host = host.mid(1, close - 1);
+    } else if (const qsizetype colon = host.lastIndexOf(':'); colon >= 0) {
+        host = host.left(colon);
+    }
+    return !host.isEmpty() && isLoopbackName(host);
+}
+
+// An Origin header is "scheme://host[:port]" (or "null" from a sandboxed page).
+bool isLoopbackOrigin(const QByteArray& origin) {
+    const qsizetype scheme = origin.indexOf("://");
+    return scheme > 0 && isLoopbackAuthority(origin.mid(scheme + 3));
 }
 
 QByteArray errorPage(int status) {
@@ -220,7 +251,18 @@ bool StationServer::readRequest(QTcpSocket* socket, Request* request) {
     }
     socket->setProperty("head", QByteArray());
     socket->setProperty("answered", true); // one request per connection; later bytes are ignored
-    const QList<QByteArray> line = buffer.left(buffer.indexOf("\r\n")).split(' ');
+    const QList<QByteArray> lines = buffer.left(end).split('\n');
+    const QList<QByteArray> line = lines.value(0).trimmed().split(' ');
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const qsizetype colon = lines[i].indexOf(':');
+        if (colon <= 0)
+            continue;
+        const QByteArray name = lines[i].left(colon).trimmed().toLower();
+        if (name == "host")
+            request->host = lines[i].mid(colon + 1).trimmed();
+        else if (name == "origin")
+            request->origin = lines[i].mid(colon + 1).trimmed();
+    }
     request->method = line.value(0);
     request->target = line.value(1);
     const qsizetype mark = request->target.indexOf('?');
@@ -315,6 +357,10 @@ void StationServer::log(const QByteArray& method, const QByteArray& target, int 
         logFile_.flush();
     }
     log_.push_back(std::move(entry));
+    while (qsizetype(log_.size()) > std::max(options_.requestLogLimit, 0)) {
+        log_.pop_front();
+        ++logDropped_;
+    }
 }
 
 void StationServer::handleControl(QTcpSocket* socket) {
@@ -348,6 +394,12 @@ void StationServer::handleControl(QTcpSocket* socket) {
         return s;
     };
 
+    if (!isLoopbackAuthority(request.host) ||
+        (!request.origin.isEmpty() && !isLoopbackOrigin(request.origin))) {
+        reply(403, {{"error", "the control endpoint answers only requests to the loopback "
+                              "address that no web page sent"}});
+        return;
+    }
     if (path == QLatin1String("/control/state") && !post) {
         reply(200, state());
     } else if (path.startsWith(QLatin1String("/control/fault/")) && post) {
@@ -373,9 +425,13 @@ void StationServer::handleControl(QTcpSocket* socket) {
         dropStreams();
         reply(200, state());
     } else if (path == QLatin1String("/control/log") && !post) {
-        reply(200, {{"requests", log_}});
+        Json requests = Json::array();
+        for (const Json& entry : log_)
+            requests.push_back(entry);
+        reply(200, {{"requests", std::move(requests)}, {"dropped", logDropped_}});
     } else if (path == QLatin1String("/control/log/clear") && post) {
-        log_ = Json::array();
+        log_.clear();
+        logDropped_ = 0;
         reply(200, state());
     } else {
         reply(404,

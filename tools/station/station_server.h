@@ -12,6 +12,7 @@
 #include <QSet>
 #include <QTcpServer>
 #include <QTimer>
+#include <deque>
 #include <nlohmann/json.hpp>
 
 class QTcpSocket;
@@ -41,6 +42,7 @@ struct StationOptions {
     Fault fault = Fault::None;
     QString faultPath;             // the fault hits only paths starting with this; empty: all
     QString logFile;               // each request is appended here as a JSON line; empty: none
+    int requestLogLimit = 10000;   // the control endpoint's request log keeps the last ones
     qint64 burstBytes = 32 * 1024; // audio sent at once to a new listener, like a radio server
     // Stream addresses written into the configuration instead of this station's own streams
     // (to have the player listen to another radio server); empty: its own.
@@ -52,6 +54,11 @@ struct StationOptions {
 // stream server with the two audio streams on a port of their own, and a control endpoint on
 // loopback for switching faults, changing the title and reading the request log. The 404, 500,
 // html and hang faults hit the documents; "down" and the drop switch hit the streams too.
+//
+// The control endpoint answers only requests addressed to the loopback (the Host header names
+// 127.0.0.1, ::1 or localhost) that no web page sent (no Origin header, or a loopback one): a web
+// page open in a browser on this machine can neither switch faults nor, through a name that
+// resolves to 127.0.0.1, read the log. Anything else gets 403.
 class StationServer : public QObject {
     Q_OBJECT
 public:
@@ -76,6 +83,8 @@ private:
         QByteArray target;
         QByteArray path;
         QByteArray query;
+        QByteArray host;   // the Host header, empty when there is none
+        QByteArray origin; // the Origin header, empty when there is none
     };
 
     bool openMain(QString* error);
@@ -102,8 +111,9 @@ private:
     QTimer titleTimer_;
     QElapsedTimer clock_;
     StreamServer streams_;
-    QSet<QTcpSocket*> connections_; // every open connection of the main port
-    nlohmann::ordered_json log_ = nlohmann::ordered_json::array();
+    QSet<QTcpSocket*> connections_;          // every open connection of the main port
+    std::deque<nlohmann::ordered_json> log_; // the last requestLogLimit requests
+    qint64 logDropped_ = 0;                  // older ones left out since the last clear
     QFile logFile_;
 };
 
