@@ -55,38 +55,40 @@ spdlog::filename_t logFileName(const QString& path) {
 #else
     return path.toStdString();
 #endif
-    bool isControl(char32_t c) {
-        return c < 0x20 || (c >= 0x7f && c <= 0x9f) || c == 0x2028 || c == 0x2029;
-    }
+}
 
-    QString escaped(char32_t c) {
-        switch (c) {
-        case '\n':
-            return QStringLiteral("\\n");
-        case '\r':
-            return QStringLiteral("\\r");
-        case '\t':
-            return QStringLiteral("\\t");
-        default:
-            break;
-        }
-        if (c <= 0xff)
-            return QStringLiteral("\\x%1").arg(uint(c), 2, 16, QLatin1Char('0'));
-        return QStringLiteral("\\u%1").arg(uint(c), 4, 16, QLatin1Char('0'));
-    }
+bool isControl(char32_t c) {
+    return c < 0x20 || (c >= 0x7f && c <= 0x9f) || c == 0x2028 || c == 0x2029;
+}
 
-    // UTF-8 length of one code point.
-    qsizetype utf8Length(char32_t c) {
-        return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
+QString escaped(char32_t c) {
+    switch (c) {
+    case '\n':
+        return QStringLiteral("\\n");
+    case '\r':
+        return QStringLiteral("\\r");
+    case '\t':
+        return QStringLiteral("\\t");
+    default:
+        break;
     }
+    if (c <= 0xff)
+        return QStringLiteral("\\x%1").arg(uint(c), 2, 16, QLatin1Char('0'));
+    return QStringLiteral("\\u%1").arg(uint(c), 4, 16, QLatin1Char('0'));
+}
 
-    // Every line of a stack trace bounded, its line breaks kept.
-    QString boundedTrace(const QString& trace) {
-        QStringList lines = trace.split(u'\n');
-        for (QString& line : lines)
-            line = Log::boundedLine(line);
-        return lines.join(u'\n');
-    }
+// UTF-8 length of one code point.
+qsizetype utf8Length(char32_t c) {
+    return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
+}
+
+// Every line of a stack trace bounded, its line breaks kept.
+QString boundedTrace(const QString& trace) {
+    QStringList lines = trace.split(u'\n');
+    for (QString& line : lines)
+        line = Log::boundedLine(line);
+    return lines.join(u'\n');
+}
 
 } // namespace
 
