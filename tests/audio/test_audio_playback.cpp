@@ -214,7 +214,7 @@ private slots:
         auto* player = new QtAudioStreamPlayer(5s);
         AudioRepositoryWindows repo{std::unique_ptr<AudioStreamPlayer>(player)};
         const int connections = server_.connectionCount();
-        RUN(repo.loadStream(address));
+        RUN_TASK(repo.loadStream(address));
         QVERIFY(player->mediaPlayer().source().isEmpty());
         const QStringList warnings = log.lines(LogLevel::Warning);
         QCOMPARE(warnings.size(), 1);
