@@ -249,7 +249,7 @@ private slots:
         QCOMPARE(calls, (QStringList{hi, "play", hi}));
         QCOMPARE(rig.audio.calls.indexOf("pause", rig.audio.calls.indexOf("play")), -1);
         QCOMPARE(rig.bloc->state().playInfo(), PlayInfo(QStringLiteral("Song B"), true, true));
-        QCOMPARE(rig.listener->label(1), kPause);
+        QCOMPARE(rig.listener->label(CustomTrayListener::TogglePlay), kPause);
     }
 
     // Play pressed on the offline face before any stream was loaded: once the server is back,
@@ -605,7 +605,7 @@ private slots:
         QCOMPARE(rig.audio.calls, audio);
         const bool playing = audio.constLast() == QLatin1String("play");
         QCOMPARE(rig.bloc->state().playInfo().isPlaying(), playing);
-        QCOMPARE(rig.listener->label(1), playing ? kPause : kPlay);
+        QCOMPARE(rig.listener->label(CustomTrayListener::TogglePlay), playing ? kPause : kPlay);
         // Each press was shown in turn.
         QStringList shown;
         for (const HomeState& state : rig.states.mid(5))
@@ -658,9 +658,10 @@ private slots:
 
         QCOMPARE(rig.player->playing(), qualitySwitches);
         QCOMPARE(rig.bloc->state().playInfo().isPlaying(), qualitySwitches);
-        QCOMPARE(rig.listener->label(1), qualitySwitches ? kPause : kPlay);
+        QCOMPARE(rig.listener->label(CustomTrayListener::TogglePlay),
+                 qualitySwitches ? kPause : kPlay);
         QVERIFY(rig.bloc->state().playInfo().isBestQuality());
-        QCOMPARE(rig.listener->label(2), kLowQuality);
+        QCOMPARE(rig.listener->label(CustomTrayListener::ToggleQuality), kLowQuality);
         QCOMPARE(rig.windowsAudio->url(), QString::fromUtf8(station::urlHi));
         QCOMPARE(rig.player->calls.filter(QStringLiteral("setUrl")).constLast(), setHi);
     }

@@ -127,8 +127,8 @@ private slots:
         QVERIFY(heardAfter(switchedAt));
         QVERIFY(p.face->isPlaying());
         QVERIFY(p.face->isBestQuality());
-        QCOMPARE(p.listener->label(1), kPause);
-        QCOMPARE(p.listener->label(2), kLowQuality);
+        QCOMPARE(p.listener->label(CustomTrayListener::TogglePlay), kPause);
+        QCOMPARE(p.listener->label(CustomTrayListener::ToggleQuality), kLowQuality);
         QTRY_COMPARE(streams_.listenerCount(), 1); // the high-quality stream alone
         QCOMPARE(p.audio.url(), streams_.url("/hi.mp3"));
     }
@@ -152,7 +152,7 @@ private slots:
         QTest::qWait(2500);              // anything that would start plays by now
         QVERIFY(silentNow());
         QVERIFY(!p.face->isPlaying());
-        QCOMPARE(p.listener->label(1), kPlay);
+        QCOMPARE(p.listener->label(CustomTrayListener::TogglePlay), kPlay);
         QCOMPARE(changes.size(), 2);
     }
 
@@ -175,7 +175,7 @@ private slots:
         const qint64 backAt = clock_.elapsed();
         QVERIFY(p.face->isPlaying());
         QTRY_COMPARE(p.face->title(), QStringLiteral("Song B")); // the next reading shows it
-        QCOMPARE(p.listener->label(1), kPause);
+        QCOMPARE(p.listener->label(CustomTrayListener::TogglePlay), kPause);
         QVERIFY(heardAfter(backAt));
     }
 };

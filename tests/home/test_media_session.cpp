@@ -23,7 +23,7 @@ struct SessionRig {
         : rig(timings) {
         auto owned = std::make_unique<FakeMediaControls>();
         controls = owned.get();
-        session = std::make_unique<MediaSession>(*rig.bloc, *rig.tray, std::move(owned));
+        session = std::make_unique<MediaSession>(*rig.bloc, *rig.listener, std::move(owned));
     }
     const MediaControlsState& shown() const { return controls->published.constLast(); }
 
@@ -119,7 +119,7 @@ private slots:
         if (playingAfter != playingBefore)
             expectedAudio << (playingAfter ? QStringLiteral("play") : QStringLiteral("pause"));
         QCOMPARE(s.rig.audio.calls, expectedAudio);
-        QCOMPARE(s.rig.tray->label(1),
+        QCOMPARE(s.rig.listener->label(CustomTrayListener::TogglePlay),
                  playingAfter ? QStringLiteral("Пауза") : QStringLiteral("Грати"));
         QCOMPARE(s.shown().status, playingAfter ? Status::Playing : Status::Paused);
     }
