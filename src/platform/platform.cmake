@@ -16,7 +16,7 @@ target_sources(velmora_core PRIVATE
 )
 # The desktop's media controls on Linux: the freedesktop media-player interface, over the session
 # bus.
-if(LINUX)
+if(VELMORA_LINUX)
     target_sources(velmora_core PRIVATE
         platform/mpris_media_controls.cpp platform/mpris_media_controls.h)
     target_link_libraries(velmora_core PUBLIC Qt6::DBus)

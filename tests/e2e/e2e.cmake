@@ -24,7 +24,7 @@ if(STATION_BASE_URL MATCHES "^http://127\\.0\\.0\\.1:([0-9]+)$")
         VELMORA_FACE_PICTURES="${PROJECT_BINARY_DIR}/src/bundled/assets/images")
 
     # The desktop's media controls and one running player per session, on a private session bus.
-    if(LINUX)
+    if(VELMORA_LINUX)
         find_program(VELMORA_DBUS_RUN_SESSION dbus-run-session REQUIRED)
         velmora_add_test(test_e2e_desktop SOURCES e2e/test_e2e_desktop.cpp
             LABELS e2e display sound TIMEOUT 900 LAUNCHER ${VELMORA_DBUS_RUN_SESSION} --)
