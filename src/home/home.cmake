@@ -11,6 +11,7 @@ target_sources(velmora_core PRIVATE
     home/home_view_model.cpp home/home_view_model.h
     # The desktop's media controls in step with the state machine.
     home/media_session.cpp home/media_session.h
+    home/schedule_list_model.cpp home/schedule_list_model.h
     # The home tab's controls.
     home/widget/fish_face.cpp home/widget/fish_face.h
 )
