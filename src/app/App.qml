@@ -20,9 +20,12 @@ Item {
         objectName: "pageWrapper"
         anchors.fill: parent
 
+        // The frame is built once the first pass has run; asking for the view model then makes
+        // the state machine. Without one (it could not be made, which is logged) the window stays
+        // white.
         Loader {
             anchors.fill: parent
-            active: FigmaSizer.ready
+            active: FigmaSizer.ready && shell.homeViewModel !== null
             sourceComponent: Wrapper {
                 viewModel: shell.homeViewModel
             }

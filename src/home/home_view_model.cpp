@@ -2,55 +2,63 @@
 
 #include "home/bloc.h"
 
-#include <QVariantMap>
+namespace {
+
+QStringList datesOf(const HomeState& state) {
+    QStringList dates;
+    if (!state.config())
+        return dates;
+    for (const TimelineDay& day : state.config()->timeline().elements())
+        dates.append(day.date());
+    return dates;
+}
+
+const Social& noSocial() {
+    static const Social none{QString(), QString(), QString()};
+    return none;
+}
+
+} // namespace
 
 HomeViewModel::HomeViewModel(HomeBloc& bloc, QObject* parent)
     : QObject(parent)
     , bloc_(&bloc) {
-    connect(&bloc, &HomeBloc::stateChanged, this, &HomeViewModel::changed);
+    show(bloc.state());
+    connect(&bloc, &HomeBloc::stateChanged, this, &HomeViewModel::show);
 }
 
-const HomeState& HomeViewModel::current() const {
-    static const HomeState initial;
-    return bloc_ ? bloc_->state() : initial;
+Social HomeViewModel::social() const {
+    return shown_.config() ? shown_.config()->social() : noSocial();
 }
 
-QString HomeViewModel::telegram() const {
-    const auto& config = current().config();
-    return config ? config->social().telegram() : QString();
-}
+void HomeViewModel::show(const HomeState& state) {
+    const HomeState before = shown_;
+    const Social socialBefore = social();
+    shown_ = state;
+    schedule_.setEntries(state.timelineInfo().timeline());
+    QStringList dates = datesOf(state);
+    const bool datesChange = dates != dayDates_;
+    dayDates_ = std::move(dates);
 
-QString HomeViewModel::viber() const {
-    const auto& config = current().config();
-    return config ? config->social().viber() : QString();
-}
-
-QString HomeViewModel::whatsapp() const {
-    const auto& config = current().config();
-    return config ? config->social().whatsapp() : QString();
-}
-
-QVariantList HomeViewModel::days() const {
-    QVariantList out;
-    const auto& config = current().config();
-    if (!config)
-        return out;
-    for (const TimelineDay& day : config->timeline().elements())
-        out.append(
-            QVariantMap{{QStringLiteral("date"), day.date()}, {QStringLiteral("url"), day.url()}});
-    return out;
-}
-
-QVariantList HomeViewModel::timeline() const {
-    QVariantList out;
-    const TimelineInfo::Entries& entries = current().timelineInfo().timeline();
-    if (!entries)
-        return out;
-    for (const Timeline& entry : *entries)
-        out.append(
-            QVariantMap{{QStringLiteral("name"), entry.name().value_or(QString())},
-                        {QStringLiteral("startTime"), entry.startTime().value_or(QString())}});
-    return out;
+    // In the order the views are laid out by them: what decides whether the pages exist first.
+    if (before.isInited() != state.isInited())
+        emit isInitedChanged();
+    if (before.isOffline() != state.isOffline())
+        emit isOfflineChanged();
+    if (before.isLoadingTimeline() != state.isLoadingTimeline())
+        emit isLoadingTimelineChanged();
+    if (before.playInfo().title() != state.playInfo().title())
+        emit titleChanged();
+    if (before.playInfo().isPlaying() != state.playInfo().isPlaying())
+        emit isPlayingChanged();
+    if (before.playInfo().isBestQuality() != state.playInfo().isBestQuality())
+        emit isBestQualityChanged();
+    if (socialBefore != social())
+        emit socialChanged();
+    if (datesChange)
+        emit dayDatesChanged();
+    if (before.timelineInfo().selectedDayIndex() != state.timelineInfo().selectedDayIndex())
+        emit selectedDayIndexChanged();
 }
 
 void HomeViewModel::togglePlay() {

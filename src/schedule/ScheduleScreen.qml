@@ -3,28 +3,31 @@ import QtQuick.Controls.Basic
 import Velmora
 
 // The Schedule tab: a strip of day buttons, the current day at the right end, and below it the
-// selected day's entries, the latest first, in a panel no wider than 2.2 times its height.
-// Reads a HomeViewModel-shaped object and sends it `selectDay`.
+// selected day's entries, the latest first, in a panel no wider than 2.2 times its height. A
+// press on a day button emits `selectDay` with the day's position.
 Item {
     id: root
 
-    // HomeViewModel or an object of the same shape.
-    property var viewModel: null
+    // The `date` of each day of the configuration, in order; the last one is the current day.
+    property var dayDates: []
+    property int selectedDayIndex: -1
+    // While a day is loading the panel shows placeholders instead of `schedule`'s rows.
+    property bool loading: false
+    // The selected day's entries, latest first (roles `name` and `startTime`).
+    property ScheduleListModel schedule: null
     // Called when the frame must draw anew after the panel took a new width.
     property var updateState: function () { WrapperState.updateState() }
+
+    signal selectDay(int index)
 
     readonly property real s: FigmaSizer.scale
     readonly property real bo: FigmaSizer.baseOffset
     readonly property bool landscape: FigmaSizer.isLandscape
 
-    readonly property var _days: viewModel && viewModel.days ? viewModel.days : []
-    readonly property int dayCount: _days.length
-    readonly property int selectedDayIndex: viewModel ? viewModel.selectedDayIndex : -1
-    readonly property var _entries: viewModel && viewModel.timeline ? viewModel.timeline : []
-    readonly property int entryCount: _entries.length
-    readonly property bool loading: viewModel ? viewModel.isLoadingTimeline : false
+    readonly property int dayCount: dayDates.length
+    // The current day is selected: its first row carries the now-playing label.
+    readonly property bool currentDaySelected: dayCount > 0 && selectedDayIndex === dayCount - 1
     readonly property int placeholderCount: 100
-    readonly property int rowCount: loading ? placeholderCount : entryCount
 
     // One phase for every placeholder's highlight: 0 → 1 sweeps it from left to right.
     property real shimmerPhase: 0
@@ -42,14 +45,7 @@ Item {
     }
 
     function dayLabel(position) {
-        if (position === dayCount - 1)
-            return Texts.today.toUpperCase()
-        const day = _days[position]
-        return day && day.date !== undefined && day.date !== null ? String(day.date) : ""
-    }
-
-    function _field(entry, name) {
-        return entry && entry[name] !== undefined && entry[name] !== null ? String(entry[name]) : ""
+        return position === dayCount - 1 ? Texts.today.toUpperCase() : dayDates[position]
     }
 
     Column {
@@ -112,7 +108,7 @@ Item {
                             padding: 0
                             focusPolicy: Qt.TabFocus
                             Accessible.name: text
-                            onClicked: if (root.viewModel) root.viewModel.selectDay(position)
+                            onClicked: root.selectDay(position)
 
                             contentItem: Text {
                                 id: dayText
@@ -183,21 +179,33 @@ Item {
                         anchors.leftMargin: root.landscape ? root.bo : 0
                         anchors.rightMargin: root.landscape ? root.bo : 0
 
+                        flickable: rows
+
+                        // The entries. The model resets only when they change, so a new state
+                        // with the same entries keeps the list where the listener scrolled it.
                         ListView {
                             id: rows
                             objectName: "rows"
+                            visible: !root.loading
                             spacing: 10 * root.s
                             boundsBehavior: Flickable.DragAndOvershootBounds
                             clip: true
-                            // A count, not the list itself: a new state with as many rows keeps
-                            // the list where the listener scrolled it.
-                            model: root.rowCount
+                            model: root.schedule
+                            delegate: entryRow
+                        }
 
-                            delegate: Loader {
-                                required property int index
-                                width: ListView.view.width
-                                sourceComponent: root.loading ? placeholderRow : entryRow
-                                readonly property int rowIndex: index
+                        // While a day is loading: shimmering placeholders in its place.
+                        Loader {
+                            objectName: "placeholders"
+                            active: root.loading
+                            visible: active
+                            sourceComponent: ListView {
+                                objectName: "placeholderRows"
+                                spacing: 10 * root.s
+                                boundsBehavior: Flickable.DragAndOvershootBounds
+                                clip: true
+                                model: root.placeholderCount
+                                delegate: placeholderRow
                             }
                         }
                     }
@@ -211,6 +219,7 @@ Item {
         id: placeholderRow
 
         Item {
+            width: ListView.view.width
             height: 38 * 1.1 * root.s
 
             Rectangle {
@@ -265,12 +274,12 @@ Item {
 
         Column {
             id: entryColumn
-            readonly property int rowIndex: parent ? parent.rowIndex : -1
-            readonly property var entry: rowIndex >= 0 ? root._entries[root.entryCount - 1 - rowIndex] : null
-            readonly property bool marked: rowIndex === 0 && root.dayCount > 0
-                                           && root.selectedDayIndex === root.dayCount - 1
+            required property int index
+            required property string name
+            required property string startTime
+            readonly property bool marked: index === 0 && root.currentDaySelected
             objectName: "row"
-            width: parent ? parent.width : 0
+            width: ListView.view.width
             spacing: 10 * root.s
 
             Item {
@@ -311,7 +320,7 @@ Item {
                     anchors.right: timePill.left
                     anchors.rightMargin: 3 * root.s
                     anchors.verticalCenter: parent.verticalCenter
-                    text: root._field(entryColumn.entry, "name")
+                    text: entryColumn.name
                     textFormat: Text.PlainText
                     wrapMode: Text.Wrap
                     maximumLineCount: 2
@@ -334,7 +343,7 @@ Item {
                     Text {
                         objectName: "entryTime"
                         anchors.centerIn: parent
-                        text: root._field(entryColumn.entry, "startTime")
+                        text: entryColumn.startTime
                         textFormat: Text.PlainText
                         font.pixelSize: Math.round(11.89 * 1.2 * root.s)
                         font.weight: Font.Bold

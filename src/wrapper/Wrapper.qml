@@ -3,37 +3,27 @@ import QtQuick.Controls.Basic
 import Velmora
 
 // The main frame: the background picture, the app bar with the station's name and the web-site
-// button, the two tab pages (Home and Schedule) and the tab bar. It draws the state of the home
-// view model and keeps the window white under a cover until the schedule list has been laid out
-// once (see WrapperState).
+// button, the two tab pages (Home and Schedule) and the tab bar. It is the one view that reads the
+// home view model: the pages and the tab bar below take plain values from it and send its events
+// back. The window stays white under a cover until the schedule list has been laid out once (see
+// WrapperState).
 Item {
     id: root
 
-    // HomeViewModel or an object of the same shape.
-    property var viewModel: null
-    // Who opens addresses: an object with `open(url)`; the system's URL opener (Links) when unset.
-    property var opener: null
+    // The HomeViewModel (in tests, an object of the same shape).
+    required property QtObject viewModel
 
     readonly property real s: FigmaSizer.scale
     readonly property real bo: FigmaSizer.baseOffset
-    readonly property bool inited: viewModel ? viewModel.isInited : false
-    readonly property bool offline: viewModel ? viewModel.isOffline : false
+    readonly property bool inited: viewModel.isInited
+    readonly property bool offline: viewModel.isOffline
     readonly property int currentIndex: WrapperState.currentIndex
     readonly property bool coverShown: WrapperState.startingUp
 
-    // After every drawn state: an offline state sends the frame back to Home.
+    // An offline state, or Schedule selected while offline, sends the frame back to Home after
+    // the frame.
     onOfflineChanged: WrapperState.stateDrawn(offline)
     onCurrentIndexChanged: WrapperState.stateDrawn(offline)
-    Connections {
-        target: root.viewModel
-        ignoreUnknownSignals: true
-        function onChanged() { WrapperState.stateDrawn(root.offline) }
-    }
-
-    function openAddress(address) {
-        const target = root.opener ? root.opener : Links
-        target.open(address)
-    }
 
     // The background, scaled to cover the window and aligned at (-0.4, 0): the crop keeps a
     // point left of the picture's centre in view.
@@ -146,7 +136,7 @@ Item {
                                 height: implicitHeight
                             }
                         }
-                        onClicked: root.openAddress(Links.stationSite)
+                        onClicked: Links.open(Links.stationSite)
                     }
                 }
 
@@ -164,14 +154,25 @@ Item {
                         objectName: "homePage"
                         anchors.fill: parent
                         visible: root.currentIndex === 0
-                        viewModel: root.viewModel
-                        opener: root.opener
+                        title: root.viewModel.title
+                        isPlaying: root.viewModel.isPlaying
+                        isOffline: root.offline
+                        isBestQuality: root.viewModel.isBestQuality
+                        telegram: root.viewModel.telegram
+                        viber: root.viewModel.viber
+                        whatsapp: root.viewModel.whatsapp
+                        onTogglePlay: root.viewModel.togglePlay()
+                        onToggleQuality: (isBestQuality) => root.viewModel.toggleQuality(isBestQuality)
                     }
                     ScheduleScreen {
                         objectName: "schedulePage"
                         anchors.fill: parent
                         visible: root.currentIndex === 1
-                        viewModel: root.viewModel
+                        dayDates: root.viewModel.dayDates
+                        selectedDayIndex: root.viewModel.selectedDayIndex
+                        loading: root.viewModel.isLoadingTimeline
+                        schedule: root.viewModel.schedule
+                        onSelectDay: (index) => root.viewModel.selectDay(index)
                     }
                 }
 
@@ -180,9 +181,9 @@ Item {
                     objectName: "tabBar"
                     anchors.bottom: parent.bottom
                     anchors.horizontalCenter: parent.horizontalCenter
-                    controller: WrapperState
                     offline: root.offline
-                    viewModel: root.viewModel
+                    isBestQuality: root.viewModel.isBestQuality
+                    onToggleQuality: (isBestQuality) => root.viewModel.toggleQuality(isBestQuality)
                 }
             }
         }

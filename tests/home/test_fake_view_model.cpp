@@ -74,9 +74,9 @@ private slots:
 
         // A QML `var` property holds the real one's lists.
         QStringList expected;
-        for (const QString& p : properties(HomeViewModel::staticMetaObject))
-            expected << QString(p).replace(QStringLiteral(": QVariantList"),
-                                           QStringLiteral(": QVariant"));
+        for (QString p : properties(HomeViewModel::staticMetaObject))
+            expected << p.replace(QStringLiteral(": QVariantList"), QStringLiteral(": QVariant"))
+                            .replace(QStringLiteral(": QStringList"), QStringLiteral(": QVariant"));
         QStringList fakeProperties;
         for (const QString& p : properties(*fake->metaObject())) {
             if (!kFakeOnlyProperties.contains(p.section(QLatin1Char(':'), 0, 0)))

@@ -145,7 +145,7 @@ private slots:
         QTest::qWait(int(kPauseMarker.count()) + 500);
         QVERIFY(silentNow());
 
-        QSignalSpy changes(p.face.get(), &HomeViewModel::changed);
+        QSignalSpy changes(p.face.get(), &HomeViewModel::isPlayingChanged);
         p.bloc->add(HomeEvents::TogglePlay{});
         p.bloc->add(HomeEvents::TogglePlay{});
         QTRY_COMPARE(changes.size(), 2); // each press is shown in turn

@@ -8,20 +8,23 @@ ScreenTestCase {
     name: "HomeScreen"
 
     Component {
-        id: modelComponent
-        FakeViewModel {}
-    }
-    Component {
         id: screenComponent
-        HomeScreen {}
+        HomeScreen {
+            property var calls: []
+            onTogglePlay: calls = calls.concat([["togglePlay"]])
+            onToggleQuality: (isBestQuality) => calls = calls.concat([["toggleQuality", isBestQuality]])
+        }
     }
     RecordingOpener { id: recorder }
 
     function makeScreen(w, h, properties) {
         FigmaSizer.layoutPass(w, h)
-        const model = createTemporaryObject(modelComponent, testCase, properties || {})
-        return createTemporaryObject(screenComponent, testCase,
-                                     { viewModel: model, opener: recorder, width: w, height: h })
+        const values = Object.assign({ width: w, height: h }, properties || {})
+        return createTemporaryObject(screenComponent, testCase, values)
+    }
+
+    function initTestCase() {
+        recorder.install()
     }
 
     function init() {
@@ -79,14 +82,17 @@ ScreenTestCase {
         fuzzyCompare(findChild(normal, "quality").height, 70, 1e-6)
     }
 
-    function test_readsTheModel() {
+    function test_handsItsValuesToTheControls() {
         const screen = makeScreen(532, 768, { title: "On air", isPlaying: true, isBestQuality: false,
                                               telegram: "tg://t", viber: "viber://v", whatsapp: "https://wa.me/1" })
         compare(findChild(screen, "title").title, "On air")
         verify(findChild(screen, "fishButton").isPlaying)
         verify(!findChild(screen, "quality").value)
-        compare(findChild(screen, "socialTop").telegram, "tg://t")
-        screen.viewModel.isOffline = true
+        for (const name of ["socialTop", "socialBottom"]) {
+            const links = findChild(screen, name)
+            compare([links.telegram, links.viber, links.whatsapp], ["tg://t", "viber://v", "https://wa.me/1"])
+        }
+        screen.isOffline = true
         verify(findChild(screen, "fishButton").isOffline)
     }
 
@@ -94,7 +100,7 @@ ScreenTestCase {
         const screen = makeScreen(532, 768, { isBestQuality: true, isOffline: true, whatsapp: "https://wa.me/1" })
         click(findChild(findChild(screen, "fishButton"), "face"))
         click(findChild(findChild(screen, "quality"), "qualitySwitch"))
-        compare(screen.viewModel.calls, [["togglePlay"], ["toggleQuality", false]])
+        compare(screen.calls, [["togglePlay"], ["toggleQuality", false]])
         click(findChild(findChild(screen, "socialTop"), "social_whatsapp"))
         compare(recorder.opened, ["https://wa.me/1"])
     }

@@ -10,13 +10,17 @@ ScreenTestCase {
 
     property int updates: 0
 
-    Component {
-        id: modelComponent
-        FakeViewModel {}
-    }
+    // The helpers that make days and entries.
+    FakeViewModel { id: fake }
+
     Component {
         id: screenComponent
-        ScheduleScreen { updateState: function () { testCase.updates += 1 } }
+        ScheduleScreen {
+            property var calls: []
+            schedule: ScheduleFixture {}
+            updateState: function () { testCase.updates += 1 }
+            onSelectDay: (index) => calls = calls.concat([["selectDay", index]])
+        }
     }
     // Two tab pages, the way the main frame holds them.
     Component {
@@ -25,7 +29,11 @@ ScreenTestCase {
             property alias schedule: schedule
             currentIndex: 1
             Item {}
-            ScheduleScreen { id: schedule; updateState: function () {} }
+            ScheduleScreen {
+                id: schedule
+                schedule: ScheduleFixture {}
+                updateState: function () {}
+            }
         }
     }
 
@@ -38,16 +46,12 @@ ScreenTestCase {
             property alias screen: loadingScreen
             property int frames: 0
             onFrameSwapped: frames++
-            FakeViewModel {
-                id: loadingModel
-                isLoadingTimeline: true
-                selectedDayIndex: 6
-                days: week(7)
-            }
             ScheduleScreen {
                 id: loadingScreen
                 anchors.fill: parent
-                viewModel: loadingModel
+                loading: true
+                selectedDayIndex: 6
+                dayDates: fake.week(7)
                 updateState: function () {}
             }
         }
@@ -59,25 +63,30 @@ ScreenTestCase {
 
     function makeScreen(properties, w, h) {
         setWindow(w || 532, h || 768)
-        const model = createTemporaryObject(modelComponent, testCase, properties)
-        return createTemporaryObject(screenComponent, testCase,
-                                     { viewModel: model, width: w || 532, height: h || 768 })
+        const values = Object.assign({ width: w || 532, height: h || 768 }, properties || {})
+        return createTemporaryObject(screenComponent, testCase, values)
     }
 
     function init() {
         updates = 0
     }
 
-    // The loaded rows of the list, in list order (row 0 first).
-    function rowItems(screen) {
-        const rows = findChild(screen, "rows")
+    // The rows shown in a list, in list order (row 0 first).
+    function shownRows(list) {
         const result = []
-        for (let i = 0; i < rows.count; ++i) {
-            const loader = rows.itemAtIndex(i)
-            if (loader)
-                result.push(loader.item)
+        for (let i = 0; i < list.count; ++i) {
+            const row = list.itemAtIndex(i)
+            if (row)
+                result.push(row)
         }
         return result
+    }
+    function rowItems(screen) {
+        return shownRows(findChild(screen, "rows"))
+    }
+    // The placeholder list while a day is loading, or null.
+    function placeholderList(screen) {
+        return findChild(screen, "placeholders").item
     }
 
     function test_dayStrip_data() {
@@ -89,7 +98,7 @@ ScreenTestCase {
 
     function test_dayStrip(data) {
         const screen = makeScreen({ selectedDayIndex: data.selected })
-        screen.viewModel.days = screen.viewModel.week(7)
+        screen.dayDates = fake.week(7)
         waitForRendering(screen)
         const right = findChild(screen, "day_6"), next = findChild(screen, "day_5")
         // The right-most button is the current day, labelled with today's text in capitals.
@@ -114,18 +123,18 @@ ScreenTestCase {
 
     function test_pressingADaySendsItsPosition() {
         const screen = makeScreen({ selectedDayIndex: 6 })
-        screen.viewModel.days = screen.viewModel.week(7)
+        screen.dayDates = fake.week(7)
         waitForRendering(screen)
         // the third button from the right
         click(findChild(screen, "day_4"))
         // the selected day too
         click(findChild(screen, "day_6"))
-        compare(screen.viewModel.calls, [["selectDay", 4], ["selectDay", 6]])
+        compare(screen.calls, [["selectDay", 4], ["selectDay", 6]])
     }
 
     function test_stripOpensAtItsRightEnd() {
         const screen = makeScreen({ selectedDayIndex: 29 })
-        screen.viewModel.days = screen.viewModel.week(30)
+        screen.dayDates = fake.week(30)
         waitForRendering(screen)
         const list = findChild(screen, "dayList")
         verify(list.contentWidth > list.width)
@@ -137,7 +146,7 @@ ScreenTestCase {
     }
 
     function test_noDays() {
-        const screen = makeScreen({ days: [], selectedDayIndex: -1, timeline: [] })
+        const screen = makeScreen({ dayDates: [], selectedDayIndex: -1 })
         compare(findChild(screen, "day_0"), null)
         compare(findChild(screen, "rows").count, 0)
     }
@@ -151,8 +160,8 @@ ScreenTestCase {
 
     function test_rowsLatestFirst(data) {
         const screen = makeScreen({ selectedDayIndex: data.selected }, 532, 2000)
-        screen.viewModel.days = screen.viewModel.week(7)
-        screen.viewModel.timeline = screen.viewModel.entries(12)
+        screen.dayDates = fake.week(7)
+        screen.schedule.load(fake.entries(12))
         const rows = findChild(screen, "rows")
         compare(rows.count, 12)
         tryVerify(() => rowItems(screen).length === 12)
@@ -167,8 +176,8 @@ ScreenTestCase {
 
     function test_entryWithoutFields() {
         const screen = makeScreen({ selectedDayIndex: 0 })
-        screen.viewModel.days = screen.viewModel.week(1)
-        screen.viewModel.timeline = [{ name: null, startTime: null }, {}]
+        screen.dayDates = fake.week(1)
+        screen.schedule.load([{ name: null, startTime: null }, {}])
         tryVerify(() => rowItems(screen).length === 2)
         for (const item of rowItems(screen)) {
             compare(findChild(item, "entryName").text, "")
@@ -177,13 +186,16 @@ ScreenTestCase {
     }
 
     function test_loadingShowsHundredShimmeringPlaceholders() {
-        const screen = makeScreen({ selectedDayIndex: 6, isLoadingTimeline: true }, 532, 768)
-        screen.viewModel.days = screen.viewModel.week(7)
-        screen.viewModel.timeline = screen.viewModel.entries(3)
+        const screen = makeScreen({ selectedDayIndex: 6, loading: true }, 532, 768)
+        screen.dayDates = fake.week(7)
+        screen.schedule.load(fake.entries(3))
         const rows = findChild(screen, "rows")
-        compare(rows.count, 100)
-        tryVerify(() => rowItems(screen).length > 0)
-        for (const item of rowItems(screen))
+        verify(!rows.visible)
+        const placeholders = placeholderList(screen)
+        compare(placeholders.count, 100)
+        verify(placeholders.visible)
+        tryVerify(() => shownRows(placeholders).length > 0)
+        for (const item of shownRows(placeholders))
             verify(findChild(item, "placeholder") !== null)
         verify(screen.shimmerRunning)
         // The shimmer stops while the screen can't be seen.
@@ -192,7 +204,9 @@ ScreenTestCase {
         screen.visible = true
         verify(screen.shimmerRunning)
         // Loaded: the entries replace the placeholders, and the shimmer stops.
-        screen.viewModel.isLoadingTimeline = false
+        screen.loading = false
+        compare(placeholderList(screen), null)
+        verify(rows.visible)
         compare(rows.count, 3)
         verify(!screen.shimmerRunning)
         tryVerify(() => rowItems(screen).length === 3)
@@ -210,10 +224,10 @@ ScreenTestCase {
     // A placeholder is 200 wide at every scale and 38 × 1.1 high, corner radius 36; its shimmer is
     // black at 15 % with a highlight of black at 12 % that sweeps from left to right.
     function test_placeholderRow(data) {
-        const screen = makeScreen({ selectedDayIndex: 0, isLoadingTimeline: true }, data.w, data.h)
-        screen.viewModel.days = screen.viewModel.week(1)
-        tryVerify(() => rowItems(screen).length > 0)
-        const box = findChild(rowItems(screen)[0], "placeholder")
+        const screen = makeScreen({ selectedDayIndex: 0, loading: true }, data.w, data.h)
+        screen.dayDates = fake.week(1)
+        tryVerify(() => shownRows(placeholderList(screen)).length > 0)
+        const box = findChild(shownRows(placeholderList(screen))[0], "placeholder")
         const s = FigmaSizer.scale
         compare(box.width, 200)
         fuzzyCompare(box.height, 38 * 1.1 * s, 1e-9)
@@ -251,7 +265,7 @@ ScreenTestCase {
         window.show()
         tryVerify(() => window.visibility !== Window.Hidden)
         const screen = window.screen
-        compare(findChild(screen, "rows").count, 100)
+        compare(placeholderList(screen).count, 100)
         tryVerify(() => screen.shimmerRunning)
         // Drawn at least once, so that the desktop has mapped the window before it is minimized.
         tryVerify(() => window.frames > 0)
@@ -287,17 +301,16 @@ ScreenTestCase {
 
     function test_scrollPositionSurvivesNewStatesAndTabChanges() {
         setWindow(532, 768)
-        const model = createTemporaryObject(modelComponent, testCase, { selectedDayIndex: 6 })
-        model.days = model.week(7)
-        model.timeline = model.entries(60)
         const tabs = createTemporaryObject(tabsComponent, testCase, { width: 532, height: 768 })
-        tabs.schedule.viewModel = model
-        const rows = findChild(tabs.schedule, "rows")
+        const schedule = tabs.schedule
+        schedule.selectedDayIndex = 6
+        schedule.dayDates = fake.week(7)
+        schedule.schedule.load(fake.entries(60))
+        const rows = findChild(schedule, "rows")
         tryVerify(() => rows.contentHeight > rows.height)
         rows.contentY = 700
-        // A new state with the same rows (the title poll) leaves the list where it was.
-        model.title = "Next title"
-        model.timeline = model.entries(60)
+        // A new state with the same entries (the title poll) leaves the list where it was.
+        schedule.schedule.load(fake.entries(60))
         compare(rows.contentY, 700)
         // Home shown, then Schedule again.
         tabs.currentIndex = 0

@@ -1,4 +1,6 @@
 import QtQuick
+import Velmora
+import VelmoraTest
 
 // Stands in for HomeViewModel: the same properties, and the invokables record their calls.
 QtObject {
@@ -11,10 +13,9 @@ QtObject {
     property string telegram: ""
     property string viber: ""
     property string whatsapp: ""
-    property var days: []
+    property var dayDates: []
     property int selectedDayIndex: -1
-    property bool hasTimeline: false
-    property var timeline: []
+    property ScheduleListModel schedule: ScheduleFixture {}
 
     property var calls: []
 
@@ -22,11 +23,11 @@ QtObject {
     function toggleQuality(isBestQuality) { calls = calls.concat([["toggleQuality", isBestQuality]]) }
     function selectDay(index) { calls = calls.concat([["selectDay", index]]) }
 
-    // A week of days, the last one the current day.
+    // The dates of `count` days, the last one the current day: "10.12", "11.12", ...
     function week(count) {
         const result = []
         for (let i = 0; i < count; ++i)
-            result.push({ date: (10 + i) + ".12", url: "/day" + i + ".txt" })
+            result.push((10 + i) + ".12")
         return result
     }
     // `count` entries in file order: "Entry 0" at 00:00, "Entry 1" at 01:00, ...

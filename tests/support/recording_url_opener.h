@@ -7,9 +7,9 @@
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
 
-// Records the addresses it is asked to open, in order, and answers `accept`. In C++ it stands in
-// for the system opener behind Links (Links::setOpener); in QML (`RecordingOpener`) it is the
-// `opener` object the views hand addresses to.
+// Records the addresses it is asked to open, in order (fully encoded, as the system would get
+// them), and answers `accept`. It stands in for the system opener behind Links: in C++ through
+// Links::setOpener, in QML (`RecordingOpener`) through `install()`, undone when it is destroyed.
 class RecordingUrlOpener : public QObject, public UrlOpener {
     Q_OBJECT
     QML_NAMED_ELEMENT(RecordingOpener)
@@ -18,10 +18,20 @@ class RecordingUrlOpener : public QObject, public UrlOpener {
 
 public:
     using QObject::QObject;
+    ~RecordingUrlOpener() override {
+        if (installed_)
+            Links::instance()->setOpener(nullptr);
+    }
 
-    bool openUrl(const QUrl& url) override { return record(url.toString()); }
-    // The views' call: the address exactly as they hand it over.
-    Q_INVOKABLE bool open(const QString& address) { return record(address); }
+    bool openUrl(const QUrl& url) override {
+        opened_.append(url.toString(QUrl::FullyEncoded));
+        emit openedChanged();
+        return accept_;
+    }
+    Q_INVOKABLE void install() {
+        Links::instance()->setOpener(this);
+        installed_ = true;
+    }
     Q_INVOKABLE void clear() {
         opened_.clear();
         accept_ = true;
@@ -35,12 +45,7 @@ signals:
     void openedChanged();
 
 private:
-    bool record(const QString& address) {
-        opened_.append(address);
-        emit openedChanged();
-        return accept_;
-    }
-
     QStringList opened_;
     bool accept_ = true;
+    bool installed_ = false;
 };

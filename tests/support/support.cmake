@@ -1,6 +1,6 @@
 # velmora_testsupport: the fakes, rigs and helpers the tests share (headers included as
 # "support/NAME.h"), and the QML module VelmoraTest that the QML tests import: FakeViewModel,
-# ScreenTestCase and RecordingOpener.
+# ScreenTestCase, RecordingOpener and ScheduleFixture.
 add_library(velmora_testsupport STATIC
     support/fake_audio_repository.h
     support/fake_audio_stream_player.h
@@ -8,6 +8,7 @@ add_library(velmora_testsupport STATIC
     support/home_rig.h
     support/http_test_server.cpp support/http_test_server.h
     support/recording_url_opener.h
+    support/schedule_fixture.h
     support/task_runner.h
     support/test_env.cpp support/test_env.h
     support/tray_listener_rig.h

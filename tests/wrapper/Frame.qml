@@ -12,10 +12,9 @@ FigmaSizerBuilder {
         telegram: "https://t.me/velmora"
         viber: "viber://chat?number=1"
         whatsapp: "whatsapp://send?phone=1"
-        days: [{ date: "14.12", url: "/d1" }, { date: "15.12", url: "/d2" }]
+        dayDates: ["14.12", "15.12"]
         selectedDayIndex: 1
-        hasTimeline: true
-        timeline: [{ name: "Новини", startTime: "08:00" }]
+        Component.onCompleted: schedule.load([{ name: "Новини", startTime: "08:00" }])
     }
     Wrapper {
         anchors.fill: parent

@@ -27,16 +27,14 @@ TestCase {
                 id: fakeModel
                 isInited: false
                 title: "Ранкове шоу"
-                days: [{ date: "14.12", url: "/d1" }, { date: "15.12", url: "/d2" }]
+                dayDates: ["14.12", "15.12"]
                 selectedDayIndex: 1
-                hasTimeline: true
-                timeline: [{ name: "Новини", startTime: "08:00" }]
+                Component.onCompleted: schedule.load([{ name: "Новини", startTime: "08:00" }])
             }
             Wrapper {
                 id: frame
                 anchors.fill: parent
                 viewModel: fakeModel
-                opener: recordingOpener
             }
         }
     }
@@ -50,6 +48,10 @@ TestCase {
             testCase.lastFrameAt = Date.now()
             testCase.frames += 1
         }
+    }
+
+    function initTestCase() {
+        recordingOpener.install()
     }
 
     function init() {

@@ -5,20 +5,21 @@ import Velmora
 
 // The tab bar at the bottom of the main frame: a pill with the Home and Schedule tabs and a
 // raised marker on the selected one; in landscape the quality switch stands left of the pill.
-// While offline the pill is lighter and a tap on Schedule leaves Home selected.
+// While offline the pill is lighter and a tap on Schedule leaves Home selected. The selected tab
+// is the frame's (WrapperState).
 Item {
     id: root
 
-    // The tab selection controller: an object with a writable `currentIndex` (WrapperState).
-    property var controller: null
     property bool offline: false
-    // HomeViewModel or an object of the same shape, for the quality switch.
-    property var viewModel: null
+    // The quality switch's position (landscape); flipping it emits `toggleQuality`.
+    property bool isBestQuality: false
+
+    signal toggleQuality(bool isBestQuality)
 
     readonly property real s: FigmaSizer.scale
     readonly property real bo: FigmaSizer.baseOffset
     readonly property bool landscape: FigmaSizer.isLandscape
-    readonly property bool homeSelected: controller ? controller.currentIndex === 0 : true
+    readonly property bool homeSelected: WrapperState.currentIndex === 0
 
     // Measures: a tall window has larger labels and a higher bar.
     readonly property real factor: FigmaSizer.isTallWindow ? 1.2 : 1.0
@@ -32,18 +33,6 @@ Item {
 
     width: barWidth
     height: barHeight
-
-    function select(index) {
-        if (!controller)
-            return
-        if (controller.selectTab)
-            controller.selectTab(index, root.offline)
-        else {
-            controller.currentIndex = index
-            if (root.offline)
-                controller.currentIndex = 0
-        }
-    }
 
     Rectangle {
         id: bar
@@ -83,8 +72,8 @@ Item {
                     width: 304 * root.s
                     heightFactor: 1.0
                     allCorners: true
-                    value: root.viewModel ? root.viewModel.isBestQuality : false
-                    onToggled: (value) => { if (root.viewModel) root.viewModel.toggleQuality(value) }
+                    value: root.isBestQuality
+                    onToggled: (value) => root.toggleQuality(value)
                 }
             }
             Item { width: 44 * root.s; height: 1; visible: root.landscape }
@@ -138,7 +127,7 @@ Item {
                             font.weight: 700
                             color: CustomTheme.textColor
                         }
-                        onClicked: root.select(index)
+                        onClicked: WrapperState.selectTab(index, root.offline)
                     }
                 }
             }

@@ -4,7 +4,7 @@ import Velmora
 
 // "Write to" and the three messenger buttons. Filled: dark buttons with white icons on a tinted
 // caption box; plain: light outlined buttons with dark icons. A button opens its address with the
-// URL opener; an empty address does nothing.
+// URL opener (Links); an empty address does nothing.
 Column {
     id: root
 
@@ -12,17 +12,8 @@ Column {
     property string telegram
     property string viber
     property string whatsapp
-    // Who opens the addresses: an object with `open(url)`; the system's URL opener when unset.
-    property var opener: null
 
     readonly property real s: FigmaSizer.scale
-
-    function openLink(url) {
-        if (url === undefined || url === null || url === "")
-            return
-        const target = root.opener ? root.opener : Links
-        target.open(url)
-    }
 
     Rectangle {
         anchors.horizontalCenter: parent.horizontalCenter
@@ -73,7 +64,7 @@ Column {
                     padding: 0
                     text: modelData.name
                     Accessible.name: modelData.name
-                    onClicked: root.openLink(root[modelData.key])
+                    onClicked: Links.open(root[modelData.key])
 
                     // The messenger's picture, painted entirely in the icon colour.
                     contentItem: Item {

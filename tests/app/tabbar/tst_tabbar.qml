@@ -15,17 +15,15 @@ TestCase {
     Component {
         id: tabBarComponent
         CustomTabBar {
+            property var calls: []
             anchors.bottom: parent.bottom
             anchors.horizontalCenter: parent.horizontalCenter
-            controller: WrapperState
+            onToggleQuality: (isBestQuality) => calls = calls.concat([["toggleQuality", isBestQuality]])
         }
     }
 
-    FakeViewModel { id: model }
-
     function init() {
         WrapperState.reset()
-        model.calls = []
     }
 
     function makeBar(w, h, props) {
@@ -64,7 +62,7 @@ TestCase {
     }
 
     function test_widths(data) {
-        const bar = makeBar(data.w, data.h, { viewModel: model })
+        const bar = makeBar(data.w, data.h, { isBestQuality: true })
         if (data.panel > 0)
             FigmaSizer.playlistItemListWidth2 = data.panel
         const s = FigmaSizer.scale
@@ -84,7 +82,7 @@ TestCase {
             // The switch stands left of the pill.
             verify(quality.mapToItem(bar, 0, 0).x < pill.mapToItem(bar, 0, 0).x)
             quality.toggled(false)
-            compare(model.calls, [["toggleQuality", false]])
+            compare(bar.calls, [["toggleQuality", false]])
         } else {
             compare(bar.width, 532 - 2 * 10)
             compare(pill.width, 492 - 2 * 10)

@@ -11,7 +11,11 @@ ScreenTestCase {
 
     Component {
         id: linksComponent
-        SocialMediaLinksWidget { opener: recorder }
+        SocialMediaLinksWidget {}
+    }
+
+    function initTestCase() {
+        recorder.install()
     }
 
     function init() {
