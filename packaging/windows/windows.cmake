@@ -39,7 +39,7 @@ install(RUNTIME_DEPENDENCY_SET velmora_runtime
     POST_EXCLUDE_REGEXES "[/\\\\][Ww]indows[/\\\\][Ss]ystem32[/\\\\]")
 
 # Qt's runtime: the libraries, the platform and multimedia plugins, and the QML modules that the
-# program's QML files import (Qt Quick, Controls, Qt5Compat.GraphicalEffects...).
+# program's QML files import (Qt Quick, Controls, Window...).
 # (Qt's kit has it beside its libraries; vcpkg among its tools.)
 find_program(VELMORA_WINDEPLOYQT windeployqt
     HINTS ${velmora_qt_bin} ${VCPKG_INSTALLED_DIR}/${VCPKG_TARGET_TRIPLET}/tools/Qt6/bin

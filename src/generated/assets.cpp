@@ -6,7 +6,11 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QHash>
+#include <QImageReader>
 #include <QStringList>
+#include <QtMath>
+#include <cmath>
 
 Assets::Assets(QObject* parent)
     : QObject(parent) {}
@@ -15,8 +19,47 @@ QUrl Assets::url(const QString& assetPath) {
     return QUrl(QStringLiteral("qrc:/") + assetPath);
 }
 
-QVariantList Assets::preloadOrder() {
-    return {bg(), fishPlay(), buttonPlay(), buttonPause(), buttonOffline()};
+QUrl Assets::icon(const QString& name, const QString& colour) {
+    return url(QStringLiteral("assets/svg/soc_%1_%2.svg").arg(name, colour));
+}
+
+QList<qreal> Assets::tabMarkerSteps() {
+    // The build draws one picture for each of these (src/generated/generated.cmake).
+    return {0.5, 0.75, 1.0, 1.25, 1.5, 1.75, 2.0, 2.5, 3.0};
+}
+
+qreal Assets::tabMarkerStep(qreal scale) {
+    const QList<qreal> steps = tabMarkerSteps();
+    for (const qreal step : steps) {
+        if (step >= scale)
+            return step;
+    }
+    return steps.constLast();
+}
+
+QUrl Assets::tabMarker(qreal step) {
+    return url(QStringLiteral("assets/images/tab_marker_%1.png").arg(qRound(step * 100)));
+}
+
+int Assets::decodeWidth(qreal shownPixels, int naturalWidth) {
+    // Steps of 2^(1/4), rounded up: 16, 20, 23, 27, 32, 39, 46, 54, 64, ...
+    int width = 16;
+    for (int quarter = 0; width < shownPixels; ++quarter)
+        width = qCeil(16 * std::pow(2.0, (quarter + 1) / 4.0));
+    return naturalWidth > 0 ? qMin(width, naturalWidth) : width;
+}
+
+QSize Assets::naturalSize(const QUrl& picture) {
+    static QHash<QUrl, QSize> sizes;
+    const auto found = sizes.constFind(picture);
+    if (found != sizes.constEnd())
+        return *found;
+    const QString path = picture.scheme() == QLatin1String("qrc")
+                             ? QLatin1Char(':') + picture.path()
+                             : picture.toLocalFile();
+    const QSize size = QImageReader(path).size();
+    sizes.insert(picture, size);
+    return size;
 }
 
 bool Assets::installFonts() {

@@ -1,14 +1,18 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
+#include <QSize>
 #include <QString>
 #include <QUrl>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 // The catalogue of the program's pictures: the one place that spells their paths. Views take a
 // picture from the `Assets` singleton (an image source), never a path of their own. Bitmaps are
-// shown with an Image, vector pictures with `SvgPicture` (which can paint them in one colour).
+// shown with an Image, vector pictures with `SvgPicture`. Every picture is drawn by the build in
+// the colours it is shown in (the messenger icons once per colour, the tab marker with its
+// shadows), so that no view needs a shader effect: the frame draws the same on every scene graph.
+// Views decode a picture at the size it is shown (see `decodeWidth`).
 class Assets : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -20,13 +24,15 @@ class Assets : public QObject {
     Q_PROPERTY(QUrl buttonPause READ buttonPause CONSTANT)
     Q_PROPERTY(QUrl buttonOffline READ buttonOffline CONSTANT)
     Q_PROPERTY(QUrl appIcon READ appIcon CONSTANT)
-    // Vector pictures.
+    // Vector pictures. The messenger icons in brown (on the light buttons) and in white (on the
+    // dark ones).
     Q_PROPERTY(QUrl globe READ globe CONSTANT)
-    Q_PROPERTY(QUrl socTelegram READ socTelegram CONSTANT)
-    Q_PROPERTY(QUrl socViber READ socViber CONSTANT)
-    Q_PROPERTY(QUrl socWhatsapp READ socWhatsapp CONSTANT)
-    // The bitmaps the main frame loads into the image cache ahead of need, in this order.
-    Q_PROPERTY(QVariantList preloadOrder READ preloadOrder CONSTANT)
+    Q_PROPERTY(QUrl socTelegramBrown READ socTelegramBrown CONSTANT)
+    Q_PROPERTY(QUrl socViberBrown READ socViberBrown CONSTANT)
+    Q_PROPERTY(QUrl socWhatsappBrown READ socWhatsappBrown CONSTANT)
+    Q_PROPERTY(QUrl socTelegramWhite READ socTelegramWhite CONSTANT)
+    Q_PROPERTY(QUrl socViberWhite READ socViberWhite CONSTANT)
+    Q_PROPERTY(QUrl socWhatsappWhite READ socWhatsappWhite CONSTANT)
 
 public:
     explicit Assets(QObject* parent = nullptr);
@@ -43,10 +49,38 @@ public:
     static QUrl buttonOffline() { return url(QStringLiteral("assets/images/button_offline.png")); }
     static QUrl appIcon() { return url(QStringLiteral("assets/images/app_icon.ico")); }
     static QUrl globe() { return url(QStringLiteral("assets/svg/globe.svg")); }
-    static QUrl socTelegram() { return url(QStringLiteral("assets/svg/soc_telegram.svg")); }
-    static QUrl socViber() { return url(QStringLiteral("assets/svg/soc_viber.svg")); }
-    static QUrl socWhatsapp() { return url(QStringLiteral("assets/svg/soc_whatsapp.svg")); }
-    static QVariantList preloadOrder();
+    static QUrl socTelegramBrown() {
+        return icon(QStringLiteral("telegram"), QStringLiteral("brown"));
+    }
+    static QUrl socViberBrown() { return icon(QStringLiteral("viber"), QStringLiteral("brown")); }
+    static QUrl socWhatsappBrown() {
+        return icon(QStringLiteral("whatsapp"), QStringLiteral("brown"));
+    }
+    static QUrl socTelegramWhite() {
+        return icon(QStringLiteral("telegram"), QStringLiteral("white"));
+    }
+    static QUrl socViberWhite() { return icon(QStringLiteral("viber"), QStringLiteral("white")); }
+    static QUrl socWhatsappWhite() {
+        return icon(QStringLiteral("whatsapp"), QStringLiteral("white"));
+    }
+
+    // The tab marker with its shadows, a nine-patch drawn for one step of the frame's scale: the
+    // marker (64 x 60 design units, round corners) stands 10 units in from every edge of the
+    // picture, which is 84 x 80 units at `tabMarkerStep(scale)` pixels a unit. Its borders are
+    // 40 units; the middle column stretches.
+    Q_INVOKABLE static QUrl tabMarker(qreal step);
+    // The step drawn for `scale`: the smallest one at least as large, or the largest one.
+    Q_INVOKABLE static qreal tabMarkerStep(qreal scale);
+    static QList<qreal> tabMarkerSteps();
+
+    // The pixel width to decode a picture at when it is shown `shownPixels` wide (device pixels):
+    // rounded up to the next of a few steps (each about 19 % above the last), so that resizing the
+    // window decodes a picture again only now and then; never more than `naturalWidth` when that
+    // is given (> 0), as a bitmap holds no more.
+    Q_INVOKABLE static int decodeWidth(qreal shownPixels, int naturalWidth = 0);
+    // The size a bitmap was drawn at, read from its file (cached): views lay pictures out by it,
+    // since an Image's implicit size is the decoded one.
+    Q_INVOKABLE static QSize naturalSize(const QUrl& picture);
 
     // Registers the bundled OpenSans faces under the theme's family name
     // (CustomTheme::fontFamily(), "OpenSans") and makes it the application's default font, with a
@@ -54,4 +88,7 @@ public:
     // text of the views takes this font unless it names another. Idempotent; needs the
     // application object. Returns false (and logs) when a face could not be registered.
     static bool installFonts();
+
+private:
+    static QUrl icon(const QString& name, const QString& colour);
 };

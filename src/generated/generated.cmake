@@ -6,7 +6,7 @@ target_sources(velmora_core PRIVATE
 qt_target_qml_sources(velmora_core QML_FILES generated/SvgPicture.qml)
 
 # The pictures and fonts of the program, built into its resources:
-#   :/assets/svg/*.svg       vector pictures, as drawn in assets/svg
+#   :/assets/svg/*.svg       vector pictures, as drawn in assets/svg or painted from them
 #   :/assets/images/*        bitmaps rendered at build time from the drawings in assets/images
 #   :/assets/fonts/*.ttf     the OpenSans family, taken from Debian's fonts-open-sans
 find_program(VELMORA_RSVG_CONVERT rsvg-convert REQUIRED)
@@ -30,6 +30,47 @@ function(velmora_render_png name width height)
     list(APPEND velmora_bundled ${out})
     set(velmora_bundled ${velmora_bundled} PARENT_SCOPE)
 endfunction()
+
+# The tab marker with its shadows, one nine-patch for each step K of the frame's scale (the steps
+# of Assets::tabMarkerSteps(), in hundredths). At step K a design unit is K pixels: the shadows'
+# offsets are one pixel (1 / K units), and the corners are round to the ends (30 units) or to 51
+# pixels (51 / K units) where that is less, as the marker is drawn.
+#   step:offset:radius, offset and radius in design units
+foreach(entry 50:2:30 75:1.3333:30 100:1:30 125:0.8:30 150:0.6667:30 175:0.5714:29.143
+              200:0.5:25.5 250:0.4:20.4 300:0.3333:17)
+    string(REPLACE ":" ";" entry ${entry})
+    list(GET entry 0 step)
+    list(GET entry 1 OFFSET)
+    list(GET entry 2 RADIUS)
+    math(EXPR width "84 * ${step} / 100")
+    math(EXPR height "80 * ${step} / 100")
+    set(svg ${velmora_assets_out}/tab_marker_${step}.svg)
+    configure_file(${velmora_assets_in}/images/tab_marker.svg.in ${svg} @ONLY)
+    set(out ${velmora_assets_out}/assets/images/tab_marker_${step}.png)
+    add_custom_command(OUTPUT ${out}
+        COMMAND ${VELMORA_RSVG_CONVERT} -w ${width} -h ${height} -f png -o ${out} ${svg}
+        DEPENDS ${svg}
+        COMMENT "Rendering tab_marker_${step}.png" VERBATIM)
+    list(APPEND velmora_bundled ${out})
+endforeach()
+
+# The messenger icons in the colours they are shown in: brown (the theme's text colour,
+# CustomTheme::textColor) on the light buttons, white on the dark ones.
+file(MAKE_DIRECTORY ${velmora_assets_out}/assets/svg)
+foreach(icon telegram viber whatsapp)
+    foreach(colour "brown:#674921" "white:#FFFFFF")
+        string(REPLACE ":" ";" colour ${colour})
+        list(GET colour 0 name)
+        list(GET colour 1 value)
+        set(out ${velmora_assets_out}/assets/svg/soc_${icon}_${name}.svg)
+        add_custom_command(OUTPUT ${out}
+            COMMAND ${CMAKE_COMMAND} -DIN=${velmora_assets_in}/svg/soc_${icon}.svg -DOUT=${out}
+                    -DCOLOR=${value} -P ${CMAKE_CURRENT_LIST_DIR}/tint_svg.cmake
+            DEPENDS ${velmora_assets_in}/svg/soc_${icon}.svg ${CMAKE_CURRENT_LIST_DIR}/tint_svg.cmake
+            COMMENT "Painting soc_${icon}_${name}.svg" VERBATIM)
+        list(APPEND velmora_bundled ${out})
+    endforeach()
+endforeach()
 
 # The fish at twice its design size (1115 x 651.5), so it stays sharp in a maximized window.
 velmora_render_png(fish_play 2230 1303)
@@ -84,7 +125,4 @@ qt_add_resources(velmora_core velmora_vector_assets
     PREFIX /
     BASE ${PROJECT_SOURCE_DIR}
     FILES
-        ${velmora_assets_in}/svg/globe.svg
-        ${velmora_assets_in}/svg/soc_telegram.svg
-        ${velmora_assets_in}/svg/soc_viber.svg
-        ${velmora_assets_in}/svg/soc_whatsapp.svg)
+        ${velmora_assets_in}/svg/globe.svg)

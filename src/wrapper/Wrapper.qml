@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
+import QtQuick.Window
 import Velmora
 
 // The main frame: the background picture, the app bar with the station's name and the web-site
@@ -26,7 +27,7 @@ Item {
     onCurrentIndexChanged: WrapperState.stateDrawn(offline)
 
     // The background, scaled to cover the window and aligned at (-0.4, 0): the crop keeps a
-    // point left of the picture's centre in view.
+    // point left of the picture's centre in view. Decoded at the size it is shown.
     Item {
         id: background
         anchors.fill: parent
@@ -35,33 +36,15 @@ Item {
             id: backgroundImage
             objectName: "backgroundImage"
             source: Assets.bg
-            readonly property real cover: implicitWidth > 0 && implicitHeight > 0
-                ? Math.max(background.width / implicitWidth, background.height / implicitHeight) : 1
-            width: implicitWidth * cover
-            height: implicitHeight * cover
+            readonly property size natural: Assets.naturalSize(Assets.bg)
+            readonly property real cover: natural.width > 0 && natural.height > 0
+                ? Math.max(background.width / natural.width, background.height / natural.height) : 1
+            width: natural.width * cover
+            height: natural.height * cover
             x: (background.width - width) * (1 - 0.4) / 2
             y: (background.height - height) / 2
+            sourceSize.width: Assets.decodeWidth(width * Screen.devicePixelRatio, natural.width)
             smooth: true
-        }
-    }
-
-    // Loads the pictures of the frame and the play button into the image cache, one after the
-    // other; nothing waits for it.
-    Item {
-        id: preloader
-        visible: false
-        property int loaded: 0
-        Repeater {
-            model: Assets.preloadOrder
-            Image {
-                required property url modelData
-                required property int index
-                source: index <= preloader.loaded ? modelData : ""
-                onStatusChanged: {
-                    if (status === Image.Ready || status === Image.Error)
-                        preloader.loaded = Math.max(preloader.loaded, index + 1)
-                }
-            }
         }
     }
 

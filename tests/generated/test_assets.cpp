@@ -1,5 +1,7 @@
 #include "generated/assets.h"
 
+#include "common/theme.h"
+
 #include <QApplication>
 #include <QFontInfo>
 #include <QFontMetricsF>
@@ -12,6 +14,7 @@
 #include <QScreen>
 #include <QSvgRenderer>
 #include <QTest>
+#include <QtMath>
 #include <QtQml/qqmlextensionplugin.h>
 #include <memory>
 
@@ -83,9 +86,18 @@ private slots:
         QTest::addColumn<QUrl>("url");
         QTest::addColumn<QString>("path");
         QTest::newRow("globe") << Assets::globe() << "assets/svg/globe.svg";
-        QTest::newRow("telegram") << Assets::socTelegram() << "assets/svg/soc_telegram.svg";
-        QTest::newRow("viber") << Assets::socViber() << "assets/svg/soc_viber.svg";
-        QTest::newRow("whatsapp") << Assets::socWhatsapp() << "assets/svg/soc_whatsapp.svg";
+        QTest::newRow("telegram, brown")
+            << Assets::socTelegramBrown() << "assets/svg/soc_telegram_brown.svg";
+        QTest::newRow("telegram, white")
+            << Assets::socTelegramWhite() << "assets/svg/soc_telegram_white.svg";
+        QTest::newRow("viber, brown")
+            << Assets::socViberBrown() << "assets/svg/soc_viber_brown.svg";
+        QTest::newRow("viber, white")
+            << Assets::socViberWhite() << "assets/svg/soc_viber_white.svg";
+        QTest::newRow("whatsapp, brown")
+            << Assets::socWhatsappBrown() << "assets/svg/soc_whatsapp_brown.svg";
+        QTest::newRow("whatsapp, white")
+            << Assets::socWhatsappWhite() << "assets/svg/soc_whatsapp_white.svg";
     }
 
     void vectors() {
@@ -97,10 +109,104 @@ private slots:
         QVERIFY(!renderer.defaultSize().isEmpty());
     }
 
-    void preloadOrder() {
-        QCOMPARE(Assets::preloadOrder(),
-                 (QVariantList{Assets::bg(), Assets::fishPlay(), Assets::buttonPlay(),
-                               Assets::buttonPause(), Assets::buttonOffline()}));
+    // Each messenger icon is drawn entirely in its colour: every pixel it covers, edges
+    // included, has that colour (only the coverage varies), and it covers a good part of its box.
+    void iconsAreDrawnInTheirColours_data() {
+        QTest::addColumn<QUrl>("url");
+        QTest::addColumn<QColor>("colour");
+        // Brown is the theme's text colour.
+        const QColor brown = CustomTheme::textColor(), white(Qt::white);
+        QTest::newRow("telegram, brown") << Assets::socTelegramBrown() << brown;
+        QTest::newRow("telegram, white") << Assets::socTelegramWhite() << white;
+        QTest::newRow("viber, brown") << Assets::socViberBrown() << brown;
+        QTest::newRow("viber, white") << Assets::socViberWhite() << white;
+        QTest::newRow("whatsapp, brown") << Assets::socWhatsappBrown() << brown;
+        QTest::newRow("whatsapp, white") << Assets::socWhatsappWhite() << white;
+    }
+
+    void iconsAreDrawnInTheirColours() {
+        QFETCH(QUrl, url);
+        QFETCH(QColor, colour);
+        QImageReader reader(resourcePath(url));
+        reader.setScaledSize(QSize(96, 96));
+        const QImage image = reader.read().convertToFormat(QImage::Format_ARGB32);
+        QVERIFY2(!image.isNull(), qPrintable(reader.errorString()));
+        int covered = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QRgb pixel = image.pixel(x, y);
+                if (qAlpha(pixel) < 64)
+                    continue;
+                ++covered;
+                const int off = qMax(
+                    qAbs(qRed(pixel) - colour.red()),
+                    qMax(qAbs(qGreen(pixel) - colour.green()), qAbs(qBlue(pixel) - colour.blue())));
+                QVERIFY2(
+                    off <= 4,
+                    qPrintable(
+                        QStringLiteral("(%1, %2) is %3").arg(x).arg(y).arg(QColor(pixel).name())));
+            }
+        }
+        QVERIFY(covered > image.width() * image.height() / 6);
+    }
+
+    // One tab marker per step, at 84 x 80 design units of `step` pixels: transparent in its
+    // corners, the marker's cream in its middle.
+    void tabMarkerForEveryStep() {
+        for (const qreal step : Assets::tabMarkerSteps()) {
+            const QUrl url = Assets::tabMarker(step);
+            QImage image(resourcePath(url));
+            QVERIFY2(!image.isNull(), qPrintable(url.toString()));
+            QCOMPARE(image.size(), QSize(qRound(84 * step), qRound(80 * step)));
+            QCOMPARE(qAlpha(image.pixel(0, 0)), 0);
+            QCOMPARE(QColor(image.pixel(image.width() / 2, image.height() / 2)).name(),
+                     QStringLiteral("#fff1dc"));
+            QCOMPARE(Assets::tabMarkerStep(step), step);
+        }
+    }
+
+    void tabMarkerStepsCoverTheScale_data() {
+        QTest::addColumn<double>("scale");
+        QTest::addColumn<double>("step");
+        QTest::newRow("a small window") << 0.3 << 0.5;
+        QTest::newRow("on a step") << 1.0 << 1.0;
+        QTest::newRow("just above a step") << 1.01 << 1.25;
+        QTest::newRow("maximized on 1080 lines") << 1.34 << 1.5;
+        QTest::newRow("beyond the last step") << 4.2 << 3.0;
+    }
+
+    void tabMarkerStepsCoverTheScale() {
+        QFETCH(double, scale);
+        QFETCH(double, step);
+        QCOMPARE(Assets::tabMarkerStep(scale), step);
+    }
+
+    // Pictures are decoded at their shown width rounded up to a step: never smaller than shown,
+    // at most about a fifth larger, never beyond the bitmap's own width; and a window that grows
+    // by a few pixels mostly keeps the decoded width.
+    void decodeWidthsComeInSteps() {
+        int previous = 0, changes = 0;
+        for (int shown = 1; shown <= 3000; ++shown) {
+            const int width = Assets::decodeWidth(shown);
+            QVERIFY(width >= shown);
+            QVERIFY2(width <= qMax(16, qCeil(shown * 1.19 + 1)),
+                     qPrintable(QString::number(shown)));
+            if (width != previous)
+                ++changes;
+            previous = width;
+        }
+        QVERIFY2(changes < 40, qPrintable(QString::number(changes)));
+        QCOMPARE(Assets::decodeWidth(690.5, 2230), Assets::decodeWidth(690.5));
+        QCOMPARE(Assets::decodeWidth(2100, 2230), 2230);
+        QCOMPARE(Assets::decodeWidth(0), 16);
+    }
+
+    void naturalSizesAreTheFiles() {
+        QCOMPARE(Assets::naturalSize(Assets::fishPlay()), QSize(2230, 1303));
+        QCOMPARE(Assets::naturalSize(Assets::bg()), QSize(1600, 1000));
+        QCOMPARE(Assets::naturalSize(Assets::buttonPause()), QSize(526, 526));
+        QVERIFY(
+            !Assets::naturalSize(QUrl(QStringLiteral("qrc:/assets/images/none.png"))).isValid());
     }
 
     void qmlSeesTheCatalogue() {
@@ -111,15 +217,16 @@ private slots:
             import Velmora
             QtObject {
                 property url fish: Assets.fishPlay
-                property url viber: Assets.socViber
-                property int preloads: Assets.preloadOrder.length
+                property url viber: Assets.socViberWhite
+                property url marker: Assets.tabMarker(Assets.tabMarkerStep(1.1))
             })",
                           QUrl(QStringLiteral("qrc:/test/catalogue.qml")));
         std::unique_ptr<QObject> root(component.create());
         QVERIFY2(root, qPrintable(component.errorString()));
         QCOMPARE(root->property("fish").toUrl(), Assets::fishPlay());
-        QCOMPARE(root->property("viber").toUrl(), Assets::socViber());
-        QCOMPARE(root->property("preloads").toInt(), 5);
+        QCOMPARE(root->property("viber").toUrl(), Assets::socViberWhite());
+        QCOMPARE(root->property("marker").toUrl(),
+                 QUrl(QStringLiteral("qrc:/assets/images/tab_marker_125.png")));
     }
 
     void fontsAreRegisteredAsOpenSans() {

@@ -191,10 +191,13 @@ TestCase {
         builder.height = data.h
         const image = findChild(builder.frame, "backgroundImage")
         tryCompare(image, "status", Image.Ready)
-        const scale = Math.max(data.w / image.implicitWidth, data.h / image.implicitHeight)
-        compare(image.width, image.implicitWidth * scale)
-        compare(image.height, image.implicitHeight * scale)
+        const natural = Assets.naturalSize(Assets.bg)
+        const scale = Math.max(data.w / natural.width, data.h / natural.height)
+        compare(image.width, natural.width * scale)
+        compare(image.height, natural.height * scale)
         verify(image.width >= data.w && image.height >= data.h)
+        // Decoded at the shown width, up to the picture's own.
+        compare(image.implicitWidth, Math.min(natural.width, Assets.decodeWidth(image.width)))
         compare(image.x, (data.w - image.width) * 0.3)
         compare(image.y, (data.h - image.height) / 2)
     }

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import Qt5Compat.GraphicalEffects
 import Velmora
 
 // The tab bar at the bottom of the main frame: a pill with the Home and Schedule tabs and a

@@ -1,10 +1,13 @@
 import QtQuick
 import QtQuick.Controls.Basic
+import QtQuick.Window
 import Velmora
 
 // The play button over the fish drawing. The area is the window's width less 40 wide and as
 // high as the page leaves it; the face keeps its size relative to the fish (see FishFace).
-// Pressing the face emits `clicked` in every state, offline included.
+// Pressing the face emits `clicked` in every state, offline included. The pictures are laid out
+// by the size they were drawn at and decoded at the size they are shown; only the face of the
+// current state is loaded.
 Item {
     id: root
 
@@ -32,16 +35,17 @@ Item {
             id: fish
             objectName: "fish"
             // The natural size, reduced to fit the area with the proportions kept.
-            readonly property real fit: (implicitWidth > 0 && implicitHeight > 0)
-                ? Math.min(1, root.width / implicitWidth, root.height / implicitHeight) : 0
+            readonly property size natural: Assets.naturalSize(Assets.fishPlay)
+            readonly property real fit: (natural.width > 0 && natural.height > 0)
+                ? Math.min(1, root.width / natural.width, root.height / natural.height) : 0
             x: (group.width - width) / 2
             y: (group.height - height) / 2
             source: Assets.fishPlay
-            width: implicitWidth * fit
-            height: implicitHeight * fit
+            width: natural.width * fit
+            height: natural.height * fit
             fillMode: Image.PreserveAspectFit
+            sourceSize.width: Assets.decodeWidth(width * Screen.devicePixelRatio, natural.width)
             smooth: true
-            mipmap: true
         }
 
         AbstractButton {
@@ -50,9 +54,9 @@ Item {
             x: (group.width - width) / 2
             y: (group.height - height) / 2
             width: root.faceWidth
-            height: faceImage.implicitWidth > 0
-                    ? root.faceWidth * faceImage.implicitHeight / faceImage.implicitWidth
-                    : root.faceWidth
+            readonly property size natural: Assets.naturalSize(root.faceSource)
+            height: natural.width > 0 ? root.faceWidth * natural.height / natural.width
+                                      : root.faceWidth
             padding: 0
             focusPolicy: Qt.TabFocus
             Accessible.role: Accessible.Button
@@ -64,8 +68,9 @@ Item {
                 objectName: "faceImage"
                 source: root.faceSource
                 fillMode: Image.PreserveAspectFit
+                sourceSize.width: Assets.decodeWidth(face.width * Screen.devicePixelRatio,
+                                                     face.natural.width)
                 smooth: true
-                mipmap: true
             }
             background: null
         }

@@ -50,15 +50,17 @@ Column {
 
             Repeater {
                 model: [
-                    { name: "Telegram", icon: Assets.socTelegram, key: "telegram" },
-                    { name: "Viber", icon: Assets.socViber, key: "viber" },
-                    { name: "WhatsApp", icon: Assets.socWhatsapp, key: "whatsapp" }
+                    { name: "Telegram", key: "telegram",
+                      brown: Assets.socTelegramBrown, white: Assets.socTelegramWhite },
+                    { name: "Viber", key: "viber",
+                      brown: Assets.socViberBrown, white: Assets.socViberWhite },
+                    { name: "WhatsApp", key: "whatsapp",
+                      brown: Assets.socWhatsappBrown, white: Assets.socWhatsappWhite }
                 ]
 
                 Button {
                     id: messengerButton
                     objectName: "social_" + modelData.key
-                    readonly property color iconColor: root.filled ? "white" : CustomTheme.textColor
                     implicitWidth: 117 * root.s
                     implicitHeight: 50 * root.s
                     padding: 0
@@ -66,14 +68,13 @@ Column {
                     Accessible.name: modelData.name
                     onClicked: Links.open(root[modelData.key])
 
-                    // The messenger's picture, painted entirely in the icon colour.
+                    // The messenger's picture: white on the dark buttons, brown on the light ones.
                     contentItem: Item {
                         SvgPicture {
                             objectName: "icon"
                             anchors.centerIn: parent
-                            source: modelData.icon
+                            source: root.filled ? modelData.white : modelData.brown
                             pictureWidth: 20 * root.s
-                            color: messengerButton.iconColor
                         }
                     }
 

@@ -70,6 +70,30 @@ ScreenTestCase {
         compare(spy.count, 1)
     }
 
+    // The fish and the face are decoded at the width they are shown (rounded up to a step), not
+    // at the size they were drawn; without mipmaps.
+    function test_picturesDecodedAtTheirShownWidth_data() {
+        return [
+            { tag: "a small window", w: 492, h: 400 },
+            { tag: "maximized", w: 1880, h: 700 },
+        ]
+    }
+
+    function test_picturesDecodedAtTheirShownWidth(data) {
+        const button = createTemporaryObject(fishComponent, testCase, { width: data.w, height: data.h })
+        const fish = findChild(button, "fish"), face = findChild(button, "faceImage")
+        for (const [image, drawn] of [[fish, Assets.naturalSize(Assets.fishPlay)],
+                                      [face, Assets.naturalSize(Assets.buttonPlay)]]) {
+            tryCompare(image, "status", Image.Ready)
+            verify(!image.mipmap)
+            compare(image.implicitWidth, Math.min(drawn.width, Assets.decodeWidth(image.width)))
+            verify(image.implicitWidth < drawn.width)
+            verify(image.implicitWidth >= image.width)
+        }
+        // The fish keeps the proportions it was drawn with.
+        fuzzyCompare(fish.width / fish.height, 2230 / 1303, 1e-9)
+    }
+
     function test_placement_data() {
         return [
             { tag: "portrait: a little above the middle", portrait: true, share: 0.4 },

@@ -58,8 +58,8 @@ ScreenTestCase {
 
     function test_forms_data() {
         return [
-            { tag: "plain", filled: false, icon: "#674921" },
-            { tag: "filled", filled: true, icon: "#ffffff" },
+            { tag: "plain", filled: false, colour: "Brown" },
+            { tag: "filled", filled: true, colour: "White" },
         ]
     }
 
@@ -69,8 +69,8 @@ ScreenTestCase {
         for (const key of ["telegram", "viber", "whatsapp"]) {
             const button = findChild(links, "social_" + key)
             const icon = findChild(button, "icon")
-            compare(icon.source, Assets["soc" + key.charAt(0).toUpperCase() + key.slice(1)])
-            compare(icon.color, data.icon)
+            // The icon as the build painted it: white on the dark buttons, brown on the light.
+            compare(icon.source, Assets["soc" + key.charAt(0).toUpperCase() + key.slice(1) + data.colour])
             compare(icon.width, 20)
             verify(button.width >= 117)
             verify(button.height >= 50)
