@@ -2,6 +2,7 @@
 #include "common/figma_sizer.h"
 #include "generated/assets.h"
 #include "generated/l10n.h"
+#include "support/frame_view.h"
 #include "wrapper/wrapper_state.h"
 
 #include <QAccessible>
@@ -32,22 +33,6 @@ QStringList buttonNames(QQuickItem* root) {
             names << accessible->text(QAccessible::Name);
     }
     return names;
-}
-
-// Shows the main frame of Frame.qml at `size` once its start-up cover is gone.
-bool showFrame(QQuickView& view, QSize size) {
-    WrapperState::instance()->reset();
-    view.engine()->addImportPath(QStringLiteral("qrc:/"));
-    view.setResizeMode(QQuickView::SizeRootObjectToView);
-    view.setColor(Qt::white);
-    view.resize(size);
-    view.setSource(QUrl(QStringLiteral("qrc:/test/Frame.qml")));
-    if (view.status() != QQuickView::Ready)
-        return false;
-    view.show();
-    if (!QTest::qWaitForWindowExposed(&view))
-        return false;
-    return QTest::qWaitFor([] { return !WrapperState::instance()->startingUp(); }, 5000);
 }
 } // namespace
 

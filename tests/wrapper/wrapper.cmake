@@ -5,3 +5,8 @@ velmora_add_test(test_frame_accessibility SOURCES wrapper/test_frame_accessibili
     LABELS display QML ENVIRONMENT ASAN_OPTIONS=detect_leaks=0)
 qt_add_resources(test_frame_accessibility frame_accessibility_qml PREFIX /test
     BASE ${CMAKE_CURRENT_LIST_DIR} FILES ${CMAKE_CURRENT_LIST_DIR}/Frame.qml)
+# The frame of Frame.qml drawn by the OpenGL and the software scene graph, compared.
+velmora_add_test(test_frame_backends SOURCES wrapper/test_frame_backends.cpp
+    LABELS display QML ENVIRONMENT ASAN_OPTIONS=detect_leaks=0 TIMEOUT 300)
+qt_add_resources(test_frame_backends frame_backends_qml PREFIX /test
+    BASE ${CMAKE_CURRENT_LIST_DIR} FILES ${CMAKE_CURRENT_LIST_DIR}/Frame.qml)

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "wrapper/wrapper_state.h"
+
+#include <QQmlEngine>
+#include <QQuickView>
+#include <QSize>
+#include <QTest>
+#include <QUrl>
+
+// Shows the main frame of tests/wrapper/Frame.qml (bundled by the test as qrc:/test/Frame.qml)
+// in `view` at `size`, once its start-up cover is gone. The program's fonts and texts must be
+// installed first.
+inline bool showFrame(QQuickView& view, QSize size) {
+    WrapperState::instance()->reset();
+    view.engine()->addImportPath(QStringLiteral("qrc:/"));
+    view.setResizeMode(QQuickView::SizeRootObjectToView);
+    view.setColor(Qt::white);
+    view.resize(size);
+    view.setSource(QUrl(QStringLiteral("qrc:/test/Frame.qml")));
+    if (view.status() != QQuickView::Ready)
+        return false;
+    view.show();
+    if (!QTest::qWaitForWindowExposed(&view))
+        return false;
+    return QTest::qWaitFor([] { return !WrapperState::instance()->startingUp(); }, 5000);
+}
