@@ -11,4 +11,5 @@ target_sources(velmora_core PRIVATE
     common/theme.cpp common/theme.h
     common/turn_queue.cpp common/turn_queue.h
 )
-qt_target_qml_sources(velmora_core QML_FILES common/TextButtonOverlay.qml)
+qt_target_qml_sources(velmora_core QML_FILES
+    common/FocusRing.qml common/PointingHand.qml common/TextButtonOverlay.qml)

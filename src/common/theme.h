@@ -26,6 +26,8 @@ class CustomTheme : public QObject {
     Q_PROPERTY(QColor splashColor READ highlightColor CONSTANT)
     // Laid over a text button while it is hovered, focused or pressed: black at 10 %.
     Q_PROPERTY(QColor textButtonOverlayColor READ textButtonOverlayColor CONSTANT)
+    // The ring around the control that has the keyboard focus: the dark blue of headlines.
+    Q_PROPERTY(QColor focusRingColor READ displayTextColor CONSTANT)
     // No line under the tab bar.
     Q_PROPERTY(QColor tabBarDividerColor READ highlightColor CONSTANT)
 

@@ -3,8 +3,9 @@ import QtQuick.Controls.Basic
 import Velmora
 
 // The quality band: the "high quality" caption and an on/off switch (off means the low-quality
-// stream). The band does not change its own value: flipping the switch emits `toggled` with the
-// new position, and the value comes back with the next state.
+// stream). The whole band is the control: a tap anywhere on it, Space or Enter flips the switch.
+// The band does not change its own value: flipping emits `toggled` with the new position, and
+// the value comes back with the next state.
 //   width         the band's width in logical pixels (set it like any item's width)
 //   heightFactor  k: the band is 70 × k high; larger caption and switch when k is not 1
 //   allCorners    round all four corners, or the top two only
@@ -21,6 +22,11 @@ Item {
     readonly property real s: FigmaSizer.scale
     readonly property bool large: heightFactor !== 1.0
 
+    // The switch as drawn: a pill 40 high (32 when k is 1), 52 by 32 in its own proportions.
+    readonly property real switchHeight: (large ? 40 : 32) * s
+    readonly property real switchWidth: switchHeight * 52 / 32
+    readonly property color activeColor: "#FFCC71"
+
     implicitHeight: 70 * heightFactor * s
     clip: true
 
@@ -32,72 +38,81 @@ Item {
         color: Qt.rgba(0xFD / 255, 0xC0 / 255, 0x70 / 255, 0.75)
     }
 
-    Row {
+    Switch {
+        id: qualitySwitch
+        objectName: "qualitySwitch"
         anchors.fill: parent
-        anchors.leftMargin: 20 * root.s
-        anchors.rightMargin: 20 * root.s
+        leftPadding: 20 * root.s
+        rightPadding: 20 * root.s + root.switchWidth
+        topPadding: 0
+        bottomPadding: 0
+        spacing: 0
+        checked: root.value
+        focusPolicy: Qt.StrongFocus
+        Accessible.role: Accessible.CheckBox
+        Accessible.name: Texts.highQuality
+        Accessible.checkable: true
+        Accessible.checked: checked
 
-        Text {
+        onToggled: {
+            const flipped = checked
+            // The position stays the value's until the state brings the new one.
+            checked = Qt.binding(() => root.value)
+            root.toggled(flipped)
+        }
+        // Space flips it as any switch; Enter too.
+        Keys.onReturnPressed: flip()
+        Keys.onEnterPressed: flip()
+        function flip() {
+            toggle()
+            toggled()
+        }
+
+        PointingHand {}
+
+        contentItem: Text {
             id: caption
             objectName: "qualityCaption"
-            width: parent.width - qualitySwitch.width
-            anchors.verticalCenter: parent.verticalCenter
             text: Texts.highQuality.toUpperCase()
             textFormat: Text.PlainText
             wrapMode: Text.WordWrap
+            verticalAlignment: Text.AlignVCenter
             font.pixelSize: Math.round((root.large ? 27 : 18) * root.s)
             font.weight: Font.Bold
             color: CustomTheme.textColor
         }
 
-        Switch {
-            id: qualitySwitch
-            objectName: "qualitySwitch"
-            // The switch is drawn 59 × 48 units and scaled as a whole to its height.
-            readonly property real unit: ((root.large ? 40 : 32) * root.s) / 48
-            anchors.verticalCenter: parent.verticalCenter
-            width: 59 * unit
-            height: 48 * unit
-            padding: 0
-            checked: root.value
-            focusPolicy: Qt.TabFocus
-            Accessible.name: Texts.highQuality
+        // On: a brown track with the thumb in the active colour at its right end. Off: a light
+        // outlined track with a smaller brown thumb at its left end.
+        indicator: Rectangle {
+            id: track
+            objectName: "switchTrack"
+            x: qualitySwitch.width - 20 * root.s - width
+            y: (qualitySwitch.height - height) / 2
+            width: root.switchWidth
+            height: root.switchHeight
+            radius: height / 2
+            readonly property real unit: height / 32
+            color: qualitySwitch.checked ? CustomTheme.textColor : "#FFF6E6"
+            border.width: qualitySwitch.checked ? 0 : 2 * unit
+            border.color: "#8C7355"
 
-            onToggled: {
-                const flipped = checked
-                // The position stays the value's until the state brings the new one.
-                checked = Qt.binding(() => root.value)
-                root.toggled(flipped)
+            Rectangle {
+                id: thumb
+                objectName: "switchThumb"
+                readonly property real diameter: (qualitySwitch.checked ? 24 : 16) * track.unit
+                readonly property real inset: (track.height - diameter) / 2
+                width: diameter
+                height: diameter
+                radius: diameter / 2
+                x: qualitySwitch.checked ? track.width - inset - diameter : inset
+                y: inset
+                color: qualitySwitch.checked ? root.activeColor : "#8C7355"
             }
 
-            indicator: Item {
-                implicitWidth: qualitySwitch.width
-                implicitHeight: qualitySwitch.height
-                readonly property real u: qualitySwitch.unit
-
-                Rectangle {
-                    // track
-                    anchors.centerIn: parent
-                    width: 33 * parent.u
-                    height: 14 * parent.u
-                    radius: height / 2
-                    color: qualitySwitch.checked ? Qt.rgba(1, 0xCC / 255, 0x71 / 255, 0.5)
-                                                 : Qt.rgba(0, 0, 0, 0.38)
-                }
-                Rectangle {
-                    // thumb
-                    width: 20 * parent.u
-                    height: width
-                    radius: width / 2
-                    anchors.verticalCenter: parent.verticalCenter
-                    // the thumb's centre sits over the track's rounded end
-                    x: parent.width / 2 + (qualitySwitch.checked ? 9.5 : -9.5) * parent.u - width / 2
-                    color: qualitySwitch.checked ? "#FFCC71" : "#FAFAFA"
-                    border.width: 0.5
-                    border.color: Qt.rgba(0, 0, 0, 0.12)
-                }
+            FocusRing {
+                control: qualitySwitch
             }
-            contentItem: Item {}
         }
     }
 }
