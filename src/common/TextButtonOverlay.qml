@@ -1,11 +1,12 @@
 import QtQuick
-import QtQuick.Controls.Basic
+import QtQuick.Templates as T
 import Velmora
 
 // The overlay of a text button: black at 10 % while the button is hovered, focused or pressed.
 // Put it inside the button's background and give it the button.
 Rectangle {
-    property AbstractButton control
+    property T.AbstractButton control
+    objectName: "textButtonOverlay"
     anchors.fill: parent
     radius: parent ? parent.radius || 0 : 0
     color: CustomTheme.textButtonOverlayColor

@@ -1,6 +1,7 @@
 target_sources(velmora_core PRIVATE
     common/address_rules.cpp common/address_rules.h
     common/await_signal.h
+    common/circle_mask.cpp common/circle_mask.h
     common/custom_tray_listener.cpp common/custom_tray_listener.h
     common/errors.cpp common/errors.h
     common/failure_hooks.cpp common/failure_hooks.h

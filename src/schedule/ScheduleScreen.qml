@@ -80,6 +80,15 @@ Item {
                 // Opens at its right end, and keeps its distance from the right end when the
                 // strip or its content changes width.
                 property real fromRight: 0
+                // Scrolls so that `item`, a day button, is wholly in view.
+                function showItem(item) {
+                    const left = item.mapToItem(dayRow, 0, 0).x + dayRow.x
+                    if (left < contentX)
+                        contentX = left
+                    else if (left + item.width > contentX + width)
+                        contentX = left + item.width - width
+                    fromRight = Math.max(0, contentWidth - width - contentX)
+                }
                 function _keepRight() {
                     contentX = Math.max(0, contentWidth - width - fromRight)
                 }
@@ -107,8 +116,18 @@ Item {
                             implicitHeight: 30 * root.s
                             padding: 0
                             focusPolicy: Qt.TabFocus
+                            Accessible.role: Accessible.RadioButton
                             Accessible.name: text
+                            Accessible.checkable: true
+                            Accessible.checked: selected
+                            Accessible.selected: selected
                             onClicked: root.selectDay(position)
+                            Keys.onReturnPressed: clicked()
+                            Keys.onEnterPressed: clicked()
+                            // A day reached by Tab scrolls into view.
+                            onActiveFocusChanged: if (activeFocus) dayList.showItem(dayButton)
+
+                            PointingHand {}
 
                             contentItem: Text {
                                 id: dayText
@@ -126,6 +145,7 @@ Item {
 
                                 Rectangle {
                                     // the outline, set in from the pill's edge
+                                    objectName: "outline"
                                     visible: !dayButton.selected
                                     anchors.fill: parent
                                     anchors.margins: 1.5
@@ -133,6 +153,12 @@ Item {
                                     color: "transparent"
                                     border.width: 1
                                     border.color: "black"
+                                }
+                                TextButtonOverlay {
+                                    control: dayButton
+                                }
+                                FocusRing {
+                                    control: dayButton
                                 }
                             }
                         }
@@ -173,6 +199,12 @@ Item {
                         color: Qt.rgba(0xFD / 255, 0xC0 / 255, 0x70 / 255, 0.25)
                     }
 
+                    FocusRing {
+                        control: rows
+                        anchors.margins: 0
+                        radius: 20
+                    }
+
                     CustomKeepAlive {
                         anchors.fill: parent
                         anchors.topMargin: 20 * root.s
@@ -190,6 +222,12 @@ Item {
                             spacing: 10 * root.s
                             boundsBehavior: Flickable.DragAndOvershootBounds
                             clip: true
+                            // Reached by Tab after the days; the arrow keys go from row to row.
+                            activeFocusOnTab: count > 0 && !root.loading
+                            keyNavigationEnabled: true
+                            Accessible.role: Accessible.List
+                            Accessible.name: root.selectedDayIndex >= 0 && root.selectedDayIndex < root.dayCount
+                                             ? root.dayLabel(root.selectedDayIndex) : ""
                             model: root.schedule
                             delegate: entryRow
                         }
@@ -281,6 +319,8 @@ Item {
             objectName: "row"
             width: ListView.view.width
             spacing: 10 * root.s
+            Accessible.role: Accessible.ListItem
+            Accessible.name: (marked ? Texts.nowPlaying + ": " : "") + startTime + " " + name
 
             Item {
                 objectName: "nowPlaying"

@@ -108,8 +108,28 @@ Item {
                         padding: 0
                         flat: true
                         focusPolicy: Qt.TabFocus
+                        Accessible.role: Accessible.Link
                         Accessible.name: Links.stationSite
-                        background: Item {}
+                        // Round: the corners of the box do not act.
+                        containmentMask: CircleMask {
+                            width: globeButton.width
+                            height: globeButton.height
+                        }
+                        Keys.onReturnPressed: clicked()
+                        Keys.onEnterPressed: clicked()
+
+                        PointingHand {}
+
+                        background: Rectangle {
+                            radius: width / 2
+                            color: "transparent"
+                            TextButtonOverlay {
+                                control: globeButton
+                            }
+                            FocusRing {
+                                control: globeButton
+                            }
+                        }
                         contentItem: Item {
                             SvgPicture {
                                 anchors.centerIn: parent

@@ -201,4 +201,221 @@ TestCase {
         compare(image.x, (data.w - image.width) * 0.3)
         compare(image.y, (data.h - image.height) / 2)
     }
+
+    function shownFrame(w, h) {
+        const builder = makeFrame()
+        builder.width = w
+        builder.height = h
+        builder.model.isInited = true
+        tryCompare(WrapperState, "startingUp", false)
+        return builder
+    }
+
+    // Everything that acts on a click shows a pointing hand; the text buttons show the theme's
+    // overlay, black at 10 %, while hovered, pressed or focused from the keyboard, and only then;
+    // a control reached by Tab shows the focus ring.
+    function test_controlsAnswerThePointer_data() {
+        return [
+            { tag: "globe", name: "globeButton", tab: 0, overlay: true },
+            { tag: "messenger", name: "social_viber", tab: 0, overlay: true },
+            { tag: "play face", name: "face", tab: 0, overlay: false },
+            { tag: "quality band", name: "qualitySwitch", tab: 0, overlay: false },
+            { tag: "Home tab", name: "homeTab", tab: 0, overlay: true },
+            { tag: "Schedule tab", name: "scheduleTab", tab: 1, overlay: true },
+            { tag: "day pill", name: "day_0", tab: 1, overlay: true },
+        ]
+    }
+
+    function test_controlsAnswerThePointer(data) {
+        const builder = shownFrame(532, 768)
+        WrapperState.currentIndex = data.tab
+        const control = findChild(builder.frame, data.name)
+        verify(control !== null && control.visible)
+        waitForRendering(builder)
+        compare(findChild(control, "pointingHand").cursorShape, Qt.PointingHandCursor)
+        const overlay = findChild(control, "textButtonOverlay")
+        const ring = findChild(control, "focusRing")
+        verify(!ring.visible)
+        if (!data.overlay) {
+            compare(overlay, null)
+        } else {
+            compare(overlay.color, Qt.rgba(0, 0, 0, 0x1A / 255))
+            verify(!overlay.visible)
+            mouseMove(control)
+            tryVerify(() => overlay.visible)
+            mouseMove(builder, 2, 2)
+            tryVerify(() => !overlay.visible)
+            mousePress(control)
+            verify(overlay.visible)
+            mouseRelease(control)
+            mouseMove(builder, 2, 2)
+            tryVerify(() => !overlay.visible)
+        }
+        // A click gives no ring; Tab does.
+        verify(!ring.visible)
+        control.forceActiveFocus(Qt.TabFocusReason)
+        verify(ring.visible)
+        if (data.overlay)
+            verify(overlay.visible)
+    }
+
+    // The play face and the globe are round: a press in the corners of their boxes does nothing.
+    function test_roundButtonsTakeNoPressInTheirCorners_data() {
+        return [
+            { tag: "play face", name: "face" },
+            { tag: "globe", name: "globeButton" },
+        ]
+    }
+
+    function test_roundButtonsTakeNoPressInTheirCorners(data) {
+        const builder = shownFrame(532, 768)
+        const control = findChild(builder.frame, data.name)
+        waitForRendering(builder)
+        let clicks = 0
+        const counter = () => { clicks += 1 }
+        control.clicked.connect(counter)
+        const w = control.width, h = control.height
+        for (const corner of [[2, 2], [w - 2, 2], [2, h - 2], [w - 2, h - 2]]) {
+            wait(Qt.styleHints.mouseDoubleClickInterval + 20)
+            mouseClick(control, corner[0], corner[1])
+        }
+        compare(clicks, 0)
+        // Just inside the circle, and its middle.
+        wait(Qt.styleHints.mouseDoubleClickInterval + 20)
+        mouseClick(control, w / 2 + 0.45 * w * Math.SQRT1_2, h / 2 + 0.45 * h * Math.SQRT1_2)
+        wait(Qt.styleHints.mouseDoubleClickInterval + 20)
+        mouseClick(control, w / 2, h / 2)
+        compare(clicks, 2)
+        control.clicked.disconnect(counter)
+    }
+
+    // Tab goes through the controls in reading order, and each acts on Space and on Enter.
+    function test_tabOrder_data() {
+        return [
+            { tag: "Home, portrait", w: 532, h: 768, tab: 0, order: ["globeButton", "social_telegram",
+              "social_viber", "social_whatsapp", "face", "qualitySwitch", "homeTab", "scheduleTab"] },
+            { tag: "Home, landscape", w: 1280, h: 800, tab: 0, order: ["globeButton", "face",
+              "social_telegram", "social_viber", "social_whatsapp", "qualitySwitch", "homeTab",
+              "scheduleTab"] },
+            { tag: "Schedule, portrait", w: 532, h: 768, tab: 1, order: ["globeButton", "day_1",
+              "day_0", "rows", "homeTab", "scheduleTab"] },
+        ]
+    }
+
+    function test_tabOrder(data) {
+        const builder = shownFrame(data.w, data.h)
+        WrapperState.currentIndex = data.tab
+        waitForRendering(builder)
+        builder.forceActiveFocus()
+        // The focused item, named by itself or the nearest named item holding it; a list hands
+        // its focus to its rows, which count as the list.
+        function focused() {
+            const start = testCase.Window.activeFocusItem
+            for (let item = start; item; item = item.parent) {
+                if (item.objectName === "rows")
+                    return "rows"
+            }
+            let item = start
+            while (item && item.objectName === "")
+                item = item.parent
+            return item ? item.objectName : ""
+        }
+        const seen = []
+        for (let i = 0; i < data.order.length; ++i) {
+            keyClick(Qt.Key_Tab)
+            seen.push(focused())
+        }
+        compare(seen, data.order)
+        // And round again.
+        keyClick(Qt.Key_Tab)
+        compare(focused(), data.order[0])
+    }
+
+    function test_keysAct_data() {
+        return [
+            { tag: "Space on the play face", name: "face", key: Qt.Key_Space, call: ["togglePlay"] },
+            { tag: "Enter on the play face", name: "face", key: Qt.Key_Return, call: ["togglePlay"] },
+            { tag: "Space on the quality band", name: "qualitySwitch", key: Qt.Key_Space,
+              call: ["toggleQuality", false] },
+            { tag: "Enter on a day", name: "day_0", key: Qt.Key_Return, tab: 1, call: ["selectDay", 0] },
+            { tag: "Space on a day", name: "day_1", key: Qt.Key_Space, tab: 1, call: ["selectDay", 1] },
+        ]
+    }
+
+    function test_keysAct(data) {
+        const builder = shownFrame(532, 768)
+        WrapperState.currentIndex = data.tab || 0
+        const control = findChild(builder.frame, data.name)
+        control.forceActiveFocus(Qt.TabFocusReason)
+        keyClick(data.key)
+        compare(builder.model.calls, [data.call])
+    }
+
+    function test_keysSelectTabsAndOpenTheSite() {
+        const builder = shownFrame(532, 768)
+        findChild(builder.frame, "scheduleTab").forceActiveFocus(Qt.TabFocusReason)
+        keyClick(Qt.Key_Space)
+        compare(WrapperState.currentIndex, 1)
+        findChild(builder.frame, "homeTab").forceActiveFocus(Qt.TabFocusReason)
+        keyClick(Qt.Key_Return)
+        compare(WrapperState.currentIndex, 0)
+        findChild(builder.frame, "globeButton").forceActiveFocus(Qt.TabFocusReason)
+        keyClick(Qt.Key_Return)
+        compare(recordingOpener.opened, [Links.stationSite])
+    }
+
+    // The media Play key presses the play face while the window has the focus, on either tab.
+    // (Qt's key simulation knows no Pause or Play/Pause key: those shortcuts are checked by their
+    // settings below.)
+    function test_mediaKeys_data() {
+        return [
+            { tag: "Play, stopped", key: Qt.Key_MediaPlay, playing: false, calls: 1 },
+            { tag: "Play, playing", key: Qt.Key_MediaPlay, playing: true, calls: 1 },
+            { tag: "Play on the Schedule tab", key: Qt.Key_MediaPlay, playing: false, tab: 1, calls: 1 },
+        ]
+    }
+
+    function test_mediaKeys(data) {
+        const builder = shownFrame(532, 768)
+        builder.model.isPlaying = data.playing
+        WrapperState.currentIndex = data.tab || 0
+        builder.forceActiveFocus()
+        keyClick(data.key)
+        compare(builder.model.calls.length, data.calls)
+        if (data.calls)
+            compare(builder.model.calls[0], ["togglePlay"])
+    }
+
+    function test_pauseKeyOnlyPauses() {
+        const builder = shownFrame(532, 768)
+        const fish = findChild(builder.frame, "fishButton")
+        const pause = findChild(fish, "pauseKey"), play = findChild(fish, "playKey")
+        compare(play.sequences, ["Media Play", "Toggle Media Play/Pause"])
+        verify(play.enabled)
+        compare(pause.sequence, "Media Pause")
+        verify(!pause.enabled)
+        builder.model.isPlaying = true
+        verify(pause.enabled)
+    }
+
+    // Screen readers hear roles and states: the selected tab and day, the switch's position.
+    function test_rolesAndStates() {
+        const builder = shownFrame(532, 768)
+        const home = findChild(builder.frame, "homeTab"), schedule = findChild(builder.frame, "scheduleTab")
+        compare(home.Accessible.role, Accessible.PageTab)
+        verify(home.Accessible.selected)
+        verify(!schedule.Accessible.selected)
+        const toggle = findChild(builder.frame, "qualitySwitch")
+        compare(toggle.Accessible.role, Accessible.CheckBox)
+        compare(toggle.Accessible.checked, builder.model.isBestQuality)
+        WrapperState.currentIndex = 1
+        verify(schedule.Accessible.selected)
+        verify(!home.Accessible.selected)
+        const today = findChild(builder.frame, "day_1"), earlier = findChild(builder.frame, "day_0")
+        compare(today.Accessible.role, Accessible.RadioButton)
+        verify(today.Accessible.checked)
+        verify(!earlier.Accessible.checked)
+        compare(findChild(builder.frame, "globeButton").Accessible.role, Accessible.Link)
+        compare(findChild(builder.frame, "face").Accessible.role, Accessible.Button)
+    }
 }

@@ -105,6 +105,7 @@ Item {
                 Repeater {
                     model: [Texts.home, Texts.playlist]
                     AbstractButton {
+                        id: tab
                         required property int index
                         required property string modelData
                         objectName: index === 0 ? "homeTab" : "scheduleTab"
@@ -117,7 +118,27 @@ Item {
                         Accessible.role: Accessible.PageTab
                         Accessible.name: modelData
                         Accessible.selected: index === (root.homeSelected ? 0 : 1)
-                        background: Item {}
+                        Keys.onReturnPressed: clicked()
+                        Keys.onEnterPressed: clicked()
+
+                        PointingHand {}
+
+                        // Hover, press and focus show on the tab's own part of the pill, the
+                        // marker's shape.
+                        background: Item {
+                            Rectangle {
+                                anchors.fill: parent
+                                anchors.margins: 5 * root.s
+                                radius: 51
+                                color: "transparent"
+                                TextButtonOverlay {
+                                    control: tab
+                                }
+                                FocusRing {
+                                    control: tab
+                                }
+                            }
+                        }
                         contentItem: Text {
                             text: modelData.toUpperCase()
                             horizontalAlignment: Text.AlignHCenter

@@ -62,6 +62,20 @@ Item {
             Accessible.role: Accessible.Button
             Accessible.name: root.isPlaying ? Texts.pause : Texts.play
             onClicked: root.clicked()
+            // Round: a press in the corners of the box, outside the face, does nothing.
+            containmentMask: CircleMask {
+                width: face.width
+                height: face.height
+            }
+            // Enter acts as Space does.
+            Keys.onReturnPressed: clicked()
+            Keys.onEnterPressed: clicked()
+
+            PointingHand {}
+            FocusRing {
+                control: face
+                radius: width / 2
+            }
 
             contentItem: Image {
                 id: faceImage
@@ -74,5 +88,21 @@ Item {
             }
             background: null
         }
+    }
+
+    // The media keys press the face while the window has the focus. A lone Play key toggles, as
+    // keyboards with one Play/Pause key send it; Pause only pauses.
+    Shortcut {
+        objectName: "playKey"
+        sequences: ["Media Play", "Toggle Media Play/Pause"]
+        context: Qt.WindowShortcut
+        onActivated: root.clicked()
+    }
+    Shortcut {
+        objectName: "pauseKey"
+        sequence: "Media Pause"
+        context: Qt.WindowShortcut
+        enabled: root.isPlaying
+        onActivated: root.clicked()
     }
 }

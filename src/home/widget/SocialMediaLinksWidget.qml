@@ -65,8 +65,13 @@ Column {
                     implicitHeight: 50 * root.s
                     padding: 0
                     text: modelData.name
+                    focusPolicy: Qt.TabFocus
                     Accessible.name: modelData.name
                     onClicked: Links.open(root[modelData.key])
+                    Keys.onReturnPressed: clicked()
+                    Keys.onEnterPressed: clicked()
+
+                    PointingHand {}
 
                     // The messenger's picture: white on the dark buttons, brown on the light ones.
                     contentItem: Item {
@@ -82,8 +87,27 @@ Column {
                         radius: 18
                         color: root.filled ? Qt.rgba(0x67 / 255, 0x49 / 255, 0x21 / 255, 0.75)
                                            : "#14754222"
-                        border.width: root.filled ? 0 : 0.5
-                        border.color: "black"
+
+                        Rectangle {
+                            // The plain form's outline, 0.5 inside the edge. Drawn into a layer of
+                            // its own and set down pixel for pixel, so that it is as strong on all
+                            // four sides wherever the button stands between two pixels.
+                            objectName: "outline"
+                            visible: !root.filled
+                            anchors.fill: parent
+                            radius: parent.radius
+                            color: "transparent"
+                            border.width: 0.5 * root.s
+                            border.color: "black"
+                            layer.enabled: visible
+                            layer.smooth: false
+                        }
+                        TextButtonOverlay {
+                            control: messengerButton
+                        }
+                        FocusRing {
+                            control: messengerButton
+                        }
                     }
                 }
             }

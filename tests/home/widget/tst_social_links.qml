@@ -74,12 +74,52 @@ ScreenTestCase {
             compare(icon.width, 20)
             verify(button.width >= 117)
             verify(button.height >= 50)
-            compare(button.background.border.width, data.filled ? 0 : 0.5)
+            const outline = findChild(button, "outline")
+            compare(outline.visible, !data.filled)
+            compare(outline.border.width, 0.5 * FigmaSizer.scale)
         }
         // Telegram, Viber, WhatsApp from left to right, 20 apart.
         const t = findChild(links, "social_telegram"), v = findChild(links, "social_viber"),
               w = findChild(links, "social_whatsapp")
         compare(v.x - (t.x + t.width), 20)
         compare(w.x - (v.x + v.width), 20)
+    }
+
+    // The plain form's outline is as dark on all four sides, wherever the buttons stand between
+    // two pixels, and scales with the design.
+    function test_outlineEvenOnEverySide_data() {
+        return [
+            { tag: "scale 1, on whole pixels", w: 532, h: 768, x: 0, y: 0 },
+            { tag: "scale 1, between pixels", w: 532, h: 768, x: 0.5, y: 10.5 },
+            { tag: "scale 1, a quarter off", w: 532, h: 768, x: 0.25, y: 0.75 },
+            { tag: "scale 2, between pixels", w: 1064, h: 1536, x: 0.3, y: 0.6 },
+        ]
+    }
+
+    function test_outlineEvenOnEverySide(data) {
+        FigmaSizer.layoutPass(data.w, data.h)
+        const links = createTemporaryObject(linksComponent, testCase, { x: data.x, y: data.y })
+        const button = findChild(links, "social_viber")
+        waitForRendering(links)
+        const image = grabImage(testCase)
+        const p = button.mapToItem(testCase, 0, 0)
+        // The darkest grey across each edge, half way along it.
+        function darkest(x0, y0, dx, dy) {
+            let value = 1
+            for (let i = -3; i <= 3; ++i) {
+                const c = image.pixel(Math.floor(x0) + i * dx, Math.floor(y0) + i * dy)
+                value = Math.min(value, (c.r + c.g + c.b) / 3)
+            }
+            return value
+        }
+        const sides = {
+            left: darkest(p.x, p.y + button.height / 2, 1, 0),
+            right: darkest(p.x + button.width, p.y + button.height / 2, 1, 0),
+            top: darkest(p.x + button.width / 4, p.y, 0, 1),
+            bottom: darkest(p.x + button.width / 4, p.y + button.height, 0, 1),
+        }
+        const all = [sides.left, sides.right, sides.top, sides.bottom]
+        verify(Math.max(...all) < 0.75, JSON.stringify(sides))
+        verify(Math.max(...all) - Math.min(...all) < 0.06, JSON.stringify(sides))
     }
 }
