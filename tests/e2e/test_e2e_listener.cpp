@@ -139,6 +139,36 @@ private slots:
         QCOMPARE(s.streamRequests(kLow), 1);
     }
 
+    // By keyboard alone: Tab to the play face and Space, and the station is heard; Tab on to the
+    // quality switch (past the three messenger buttons) and Space, and the low-quality stream is
+    // requested.
+    void keyboardOnly() {
+        Started s;
+        QVERIFY2(s.ok, qPrintable(s.why()));
+        QVERIFY(s.session.startRecording());
+        const QString tab = QStringLiteral("Tab");
+        const QString space = QStringLiteral("space");
+        QVERIFY(s.session.keys({tab, tab, space}));
+        QVERIFY(eventually([&] { return s.face() == Face::Pause; }, 10000));
+        E2E_VERIFY_AUDIBLE(s.session);
+        QCOMPARE(s.streamRequests(kLow), 0);
+
+        QVERIFY(s.session.keys({tab, tab, tab, tab, space}));
+        QVERIFY(eventually([&] { return s.streamRequests(kLow) == 1; }, 10000));
+        E2E_VERIFY_AUDIBLE(s.session);
+        // Still playing (the face may take a moment to settle after the stream moved).
+        QImage shot;
+        const bool pause = eventually(
+            [&] {
+                shot = s.session.windowShot();
+                return E2eSession::face(shot) == Face::Pause;
+            },
+            5000);
+        E2E_VERIFY_SEEN(
+            pause, shot, "keyboard",
+            QStringLiteral("the face reads as %1").arg(faceName(E2eSession::face(shot))));
+    }
+
     // A cold start lands on the Home tab with the play face and the title on air; a new title
     // appears within one poll period (4 s; the probe's own time on top).
     void titleChangeShowsWithinAPoll() {

@@ -261,6 +261,19 @@ bool E2eSession::click(QPoint place) {
     return true;
 }
 
+bool E2eSession::keys(const QStringList& keys) {
+    const QString window = mainWindow();
+    if (window.isEmpty())
+        return false;
+    run(QStringLiteral("xdotool"),
+        {QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
+    for (const QString& key : keys) {
+        run(QStringLiteral("xdotool"), {QStringLiteral("key"), key});
+        QTest::qWait(150);
+    }
+    return true;
+}
+
 Face E2eSession::face(const QImage& window) {
     if (window.isNull())
         return Face::Unknown;

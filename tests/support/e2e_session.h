@@ -141,6 +141,9 @@ public:
     QImage windowShot();
     // Presses the left mouse button at a place of the main window.
     bool click(QPoint place);
+    // Gives the main window the keyboard focus and types keys into it, one after the other
+    // (xdotool key names: "Tab", "space", "Return").
+    bool keys(const QStringList& keys);
     // What the play button shows, read off a picture of the window.
     static Face face(const QImage& window);
     // Whether the tab at `place` is the selected one (its pill is light).
