@@ -62,6 +62,14 @@ QSize Assets::naturalSize(const QUrl& picture) {
     return size;
 }
 
+QString Assets::emojiFontFamily() {
+#ifdef Q_OS_WIN
+    return QStringLiteral("Segoe UI Emoji");
+#else
+    return QStringLiteral("Noto Color Emoji");
+#endif
+}
+
 bool Assets::installFonts() {
     static bool installed = false;
     if (installed)
@@ -84,9 +92,14 @@ bool Assets::installFonts() {
     }
     if (family.isEmpty())
         return false;
-    // The files name their family "Open Sans"; the views ask for "OpenSans".
+    // The files name their family "Open Sans"; the views ask for "OpenSans". Emoji in the
+    // station's titles and schedules come from the system's colour emoji font, before any other
+    // fallback (which may draw them in black and white or not at all).
+    QStringList substitutes;
     if (family != CustomTheme::fontFamily())
-        QFont::insertSubstitution(CustomTheme::fontFamily(), family);
+        substitutes.append(family);
+    substitutes.append(emojiFontFamily());
+    QFont::insertSubstitutions(CustomTheme::fontFamily(), substitutes);
     QFont font(CustomTheme::fontFamily());
     font.setPixelSize(14);
     QGuiApplication::setFont(font);

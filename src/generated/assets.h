@@ -82,6 +82,9 @@ public:
     // since an Image's implicit size is the decoded one.
     Q_INVOKABLE static QSize naturalSize(const QUrl& picture);
 
+    // The colour emoji font of the platform, the first fallback of the theme's font family.
+    static QString emojiFontFamily();
+
     // Registers the bundled OpenSans faces under the theme's family name
     // (CustomTheme::fontFamily(), "OpenSans") and makes it the application's default font, with a
     // pixel size, so that the system's font DPI (its text-size setting) enlarges no text. Every

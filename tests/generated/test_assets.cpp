@@ -1,19 +1,24 @@
+#include "common/theme.h"
 #include "generated/assets.h"
 
 #include "common/theme.h"
 
 #include <QApplication>
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QGuiApplication>
 #include <QImage>
 #include <QImageReader>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QRawFont>
 #include <QScreen>
 #include <QSvgRenderer>
 #include <QTest>
+#include <QTextLayout>
 #include <QtMath>
 #include <QtQml/qqmlextensionplugin.h>
 #include <memory>
@@ -239,6 +244,39 @@ private slots:
         font.setWeight(QFont::Bold);
         QCOMPARE(QFontInfo(font).weight(), int(QFont::Bold));
         QCOMPARE(QGuiApplication::font().family(), QStringLiteral("OpenSans"));
+    }
+
+    // Emoji the station sends are drawn from the platform's colour emoji font (installed by
+    // scripts/setup here), not from another fallback nor as empty boxes; letters stay OpenSans.
+    void emojiFallBackToTheColourEmojiFont_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("family");
+        const QString emoji = Assets::emojiFontFamily();
+        QTest::newRow("crescent moon") << QStringLiteral("\U0001F319") << emoji;
+        QTest::newRow("musical note") << QStringLiteral("\U0001F3B5") << emoji;
+        QTest::newRow("hot beverage") << QStringLiteral("\u2615") << emoji;
+        QTest::newRow("keycap frame") << QStringLiteral("\u20E3") << emoji;
+        QTest::newRow("letters") << QStringLiteral("Ранок") << QStringLiteral("Open Sans");
+    }
+
+    void emojiFallBackToTheColourEmojiFont() {
+        QFETCH(QString, text);
+        QFETCH(QString, family);
+        QVERIFY(Assets::installFonts());
+        QVERIFY2(QFontDatabase::families().contains(Assets::emojiFontFamily()),
+                 "the colour emoji font (scripts/setup) is installed");
+        QFont font(CustomTheme::fontFamily());
+        font.setPixelSize(28);
+        font.setBold(true);
+        QTextLayout layout(text, font);
+        layout.beginLayout();
+        layout.createLine();
+        layout.endLayout();
+        const QList<QGlyphRun> runs = layout.glyphRuns();
+        QCOMPARE(runs.size(), 1);
+        QCOMPARE(runs.first().rawFont().familyName().toLower(), family.toLower());
+        for (const quint32 glyph : runs.first().glyphIndexes())
+            QVERIFY(glyph != 0);
     }
 
     // Run also on a screen with a logical DPI of 144 (a 150 % text-size setting, named to the test
