@@ -193,6 +193,7 @@ Item {
                     clip: true
 
                     Rectangle {
+                        objectName: "panelTint"
                         width: parent.width
                         height: parent.height + radius
                         radius: 20
@@ -329,6 +330,7 @@ Item {
                 height: 32 * 1.1 * root.s
 
                 Rectangle {
+                    objectName: "nowPlayingBox"
                     anchors.horizontalCenter: parent.horizontalCenter
                     anchors.bottom: parent.bottom
                     width: 130 * 1.1 * root.s
@@ -337,6 +339,7 @@ Item {
                     color: "#877863"
 
                     Text {
+                        objectName: "nowPlayingText"
                         anchors.centerIn: parent
                         text: Texts.nowPlaying.toUpperCase()
                         textFormat: Text.PlainText
@@ -348,6 +351,7 @@ Item {
             }
 
             Rectangle {
+                objectName: "rowBox"
                 width: parent.width
                 height: 38 * 1.2 * root.s
                 radius: 36
@@ -372,6 +376,7 @@ Item {
 
                 Rectangle {
                     id: timePill
+                    objectName: "timePill"
                     anchors.right: parent.right
                     anchors.rightMargin: 3 * root.s
                     anchors.verticalCenter: parent.verticalCenter

@@ -15,6 +15,10 @@ ScreenTestCase {
             onToggleQuality: (isBestQuality) => calls = calls.concat([["toggleQuality", isBestQuality]])
         }
     }
+    Component {
+        id: qualityComponent
+        ToggleQualityWidget { width: 304 }
+    }
     RecordingOpener { id: recorder }
 
     function makeScreen(w, h, properties) {
@@ -103,5 +107,73 @@ ScreenTestCase {
         compare(screen.calls, [["togglePlay"], ["toggleQuality", false]])
         click(findChild(findChild(screen, "socialTop"), "social_whatsapp"))
         compare(recorder.opened, ["https://wa.me/1"])
+    }
+
+    // The design's colours of the Home screen, one rule a line: the messenger buttons plain
+    // (portrait) and filled (landscape), the caption and its box, the title band and the quality
+    // switch. Each line names its rule when it fails.
+    function test_colours_data() {
+        return [
+            { tag: "portrait", w: 532, h: 768, landscape: false },
+            { tag: "landscape", w: 1280, h: 800, landscape: true },
+            { tag: "portrait, scale 0.5", w: 266, h: 384, landscape: false },
+        ]
+    }
+
+    function test_colours(data) {
+        const screen = makeScreen(data.w, data.h, { isBestQuality: true })
+        // The quality switch of the landscape page stands in the tab bar: one of its own here.
+        const band = data.landscape ? createTemporaryObject(qualityComponent, testCase, { value: true })
+                                    : findChild(screen, "quality")
+        waitForRendering(screen)
+        const s = FigmaSizer.scale
+        const social = findChild(screen, data.landscape ? "socialBottom" : "socialTop")
+        const caption = findChild(social, "writeToCaption"), box = findChild(social, "captionBox")
+        const title = findChild(screen, "title")
+        const brown = "#674921"
+        const cap = (key) => key.charAt(0).toUpperCase() + key.slice(1)
+        const rules = [
+            ["title band 0x14754222", title.color, "#14754222"],
+            ["caption colour", caption.color, brown],
+            ["caption size 16", caption.font.pixelSize, Math.round(16 * s)],
+            ["caption font OpenSans (the application's)", caption.font.family === "OpenSans", true],
+            ["quality band FDC070 at 75 %", findChild(band, "qualityBand").color,
+             Qt.rgba(0xFD / 255, 0xC0 / 255, 0x70 / 255, 0.75)],
+            ["switch's active colour FFCC71", findChild(band, "switchThumb").color, "#ffcc71"],
+        ]
+        if (data.landscape) {
+            rules.push(["caption box F6C06B at 75 %", box.color, Qt.rgba(0xF6 / 255, 0xC0 / 255, 0x6B / 255, 0.75)],
+                       ["caption box radius 5 fixed", box.radius, 5],
+                       ["caption box spacing 5 left and right", box.width - caption.width, 10 * s],
+                       ["caption box spacing 3 above and below", box.height - caption.height, 6 * s])
+        } else {
+            rules.push(["plain caption without a box", box.color, "transparent"])
+        }
+        for (const key of ["telegram", "viber", "whatsapp"]) {
+            const button = findChild(social, "social_" + key)
+            const outline = findChild(button, "outline")
+            if (data.landscape) {
+                rules.push([key + " filled 674921 at 75 %", button.background.color,
+                            Qt.rgba(0x67 / 255, 0x49 / 255, 0x21 / 255, 0.75)],
+                           [key + " filled without outline", outline.visible, false],
+                           [key + " icon white", findChild(button, "icon").source === Assets["soc" + cap(key) + "White"], true])
+            } else {
+                rules.push([key + " plain 0x14754222", button.background.color, "#14754222"],
+                           [key + " plain outline shown", outline.visible, true],
+                           [key + " plain outline black", outline.border.color, "#000000"],
+                           [key + " plain outline 0.5", outline.border.width, 0.5 * s],
+                           [key + " icon brown", findChild(button, "icon").source === Assets["soc" + cap(key) + "Brown"], true])
+            }
+            rules.push([key + " corner radius 18 fixed", button.background.radius, 18])
+        }
+        const broken = []
+        for (const [rule, actual, expected] of rules) {
+            const same = typeof expected === "number" ? Math.abs(actual - expected) < 1e-6
+                       : typeof expected === "boolean" ? actual === expected
+                       : Qt.colorEqual(actual, expected)
+            if (!same)
+                broken.push(rule + ": " + actual + ", not " + expected)
+        }
+        compare(broken, [])
     }
 }

@@ -319,4 +319,120 @@ ScreenTestCase {
         verify(tabs.schedule.visible)
         compare(rows.contentY, 700)
     }
+
+    // The design's measures of the Schedule screen, one rule a line: the rows, the time pill,
+    // the now-playing label, the panel and the day strip, in portrait, landscape and at half
+    // scale. Each line names its rule when it fails.
+    function test_measures_data() {
+        return [
+            { tag: "portrait", w: 532, h: 768, landscape: false },
+            { tag: "landscape", w: 1280, h: 800, landscape: true },
+            { tag: "portrait, scale 0.5", w: 266, h: 384, landscape: false },
+        ]
+    }
+
+    function test_measures(data) {
+        const screen = makeScreen({ selectedDayIndex: 6 }, data.w, data.h)
+        screen.dayDates = fake.week(7)
+        const longName = "A name long enough to need more than the two lines that a row may take, "
+                         + "so that it is cut short with an ellipsis at the end of its second line"
+        // In file order: the long name first, so it comes second in the list.
+        screen.schedule.load([{ name: [longName, longName, longName].join(" "), startTime: "08:00" },
+                              { name: "Short", startTime: "09:00" }])
+        tryVerify(() => rowItems(screen).length === 2)
+        waitForRendering(screen)
+        const s = FigmaSizer.scale, bo = FigmaSizer.baseOffset
+        const first = rowItems(screen)[0], second = rowItems(screen)[1]
+        // Row 1 holds the long name (the latest entry comes first: row 0 is "Short").
+        const row = findChild(first, "rowBox"), longRow = findChild(second, "rowBox")
+        const name = findChild(second, "entryName"), time = findChild(first, "entryTime")
+        const pill = findChild(first, "timePill")
+        const label = findChild(first, "nowPlayingBox"), labelText = findChild(first, "nowPlayingText")
+        const labelSpace = findChild(first, "nowPlaying")
+        const panel = findChild(screen, "panel"), tint = findChild(screen, "panelTint")
+        const rows = findChild(screen, "rows"), strip = findChild(screen, "dayStrip")
+        const dayList = findChild(screen, "dayList")
+        const today = findChild(screen, "day_6"), earlier = findChild(screen, "day_5")
+        const outline = findChild(earlier, "outline")
+        const rowsAt = rows.mapToItem(panel, 0, 0)
+        const pillAt = pill.mapToItem(row, 0, 0)
+        const nameAt = findChild(first, "entryName").mapToItem(row, 0, 0)
+        const brown = "#674921"
+
+        const rules = [
+            // the row
+            ["row height 38 × 1.2", row.height, 38 * 1.2 * s],
+            ["row white", row.color, "#ffffff"],
+            ["row corner radius 36 fixed", row.radius, 36],
+            ["row inner spacing 15 on the left", nameAt.x, 15 * s],
+            ["rows 10 apart", rows.spacing, 10 * s],
+            ["name colour", name.color, brown],
+            ["name size 11.89 × 1.2", name.font.pixelSize, Math.round(11.89 * 1.2 * s)],
+            ["name bold", name.font.weight, Font.Bold],
+            ["name at most 2 lines", name.lineCount, 2],
+            ["name cut with an ellipsis", name.truncated, true],
+            ["name elided at the right", name.elide, Text.ElideRight],
+            ["a long name stays in its row", name.height <= longRow.height, true],
+            // the time pill
+            ["pill width 64 × 1.2", pill.width, 64 * 1.2 * s],
+            ["pill height 32 × 1.2", pill.height, 32 * 1.2 * s],
+            ["pill colour FDC26C", pill.color, "#fdc26c"],
+            ["pill corner radius 28 fixed", pill.radius, 28],
+            ["pill margin 3 on the right", row.width - (pillAt.x + pill.width), 3 * s],
+            // (centred items sit on whole pixels: half a pixel off at most)
+            ["pill centred in the row's height", pillAt.y, (row.height - pill.height) / 2, 0.5],
+            ["pill margin 3 from the name", pillAt.x - (findChild(first, "entryName").mapToItem(row, 0, 0).x
+                                                         + findChild(first, "entryName").width), 3 * s],
+            ["time white", time.color, "#ffffff"],
+            ["time size 11.89 × 1.2", time.font.pixelSize, Math.round(11.89 * 1.2 * s)],
+            ["time bold", time.font.weight, Font.Bold],
+            ["time centred", time.mapToItem(pill, 0, 0).x, (pill.width - time.width) / 2, 0.5],
+            // the now-playing label
+            ["label space 32 × 1.1 high", labelSpace.height, 32 * 1.1 * s],
+            ["label width 130 × 1.1", label.width, 130 * 1.1 * s],
+            ["label height 22 × 1.1", label.height, 22 * 1.1 * s],
+            ["label colour 877863", label.color, "#877863"],
+            ["label corner radius 27 fixed", label.radius, 27],
+            ["label at the space's bottom", label.y + label.height, labelSpace.height],
+            ["label centred", label.x, (labelSpace.width - label.width) / 2, 0.5],
+            ["label 10 above its row", row.mapToItem(first, 0, 0).y - labelSpace.height, 10 * s],
+            ["label text white", labelText.color, "#ffffff"],
+            ["label text size 11.89 × 1.1", labelText.font.pixelSize, Math.round(11.89 * 1.1 * s)],
+            ["label text bold", labelText.font.weight, Font.Bold],
+            // the panel
+            ["panel tint FDC070 at 25 %", tint.color, Qt.rgba(0xFD / 255, 0xC0 / 255, 0x70 / 255, 0.25)],
+            ["panel top corners radius 20 fixed", tint.radius, 20],
+            ["panel bottom corners square", tint.height - tint.radius, panel.height],
+            ["panel inner spacing 20 at the top", rowsAt.y, 20 * s],
+            ["panel inner spacing on the left", rowsAt.x, data.landscape ? bo : 0],
+            ["panel inner spacing on the right", panel.width - rowsAt.x - rows.width, data.landscape ? bo : 0],
+            // the day strip
+            ["strip height 44", strip.height, 44 * s],
+            ["strip right spacing: bo in portrait, none in landscape",
+             strip.width - dayList.x - dayList.width, data.landscape ? 0 : bo],
+            ["selected pill filled 674921", today.background.color, brown],
+            ["selected pill without outline", findChild(today, "outline").visible, false],
+            ["pill height 30", earlier.height, 30 * s],
+            ["pill at least 102 wide", earlier.width >= 102 * s, true],
+            ["pill corner radius 130 fixed", earlier.background.radius, 130],
+            ["unselected pill filled 0x14754222", earlier.background.color, "#14754222"],
+            ["unselected pill outline black", outline.border.color, "#000000"],
+            ["unselected pill outline 1 fixed", outline.border.width, 1],
+            ["unselected pill outline set in from the edge", outline.x > 0 && outline.y > 0
+                                                               && outline.width < earlier.width, true],
+            ["unselected pill label 1C1C1C", earlier.contentItem.color, "#1c1c1c"],
+            ["selected pill label white", today.contentItem.color, "#ffffff"],
+            ["pill label size 11.89", earlier.contentItem.font.pixelSize, Math.round(11.89 * s)],
+            ["pill label bold", earlier.contentItem.font.weight, Font.Bold],
+        ]
+        const broken = []
+        for (const [rule, actual, expected, tolerance] of rules) {
+            const same = typeof expected === "number" ? Math.abs(actual - expected) <= (tolerance || 0) + 1e-6
+                       : typeof expected === "boolean" ? actual === expected
+                       : Qt.colorEqual(actual, expected)
+            if (!same)
+                broken.push(rule + ": " + actual + ", not " + expected)
+        }
+        compare(broken, [])
+    }
 }

@@ -16,6 +16,7 @@ Column {
     readonly property real s: FigmaSizer.scale
 
     Rectangle {
+        objectName: "captionBox"
         anchors.horizontalCenter: parent.horizontalCenter
         width: caption.implicitWidth + (root.filled ? 10 * root.s : 0)
         height: caption.implicitHeight + (root.filled ? 6 * root.s : 0)

@@ -31,6 +31,7 @@ Item {
     clip: true
 
     Rectangle {
+        objectName: "qualityBand"
         // Without rounded bottom corners the band reaches below the clip, which squares them.
         width: parent.width
         height: root.allCorners ? parent.height : parent.height + radius
