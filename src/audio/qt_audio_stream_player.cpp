@@ -119,23 +119,31 @@ void QtAudioStreamPlayer::watchProgress() {
         progressMade();
         return;
     }
-    if (sinceProgress_.elapsed() < stallLimit_.count() || player_.source().isEmpty())
+    if (sinceProgress_.elapsed() < stallLimit_.count() || source_.isEmpty())
         return;
     Log::info(QStringLiteral("No sound for %1 s while playing: connecting to %2 again")
                   .arg(sinceProgress_.elapsed() / 1000)
-                  .arg(loggableAddress(player_.source())));
+                  .arg(loggableAddress(source_)));
     reconnect();
 }
 
 void QtAudioStreamPlayer::reconnect() {
-    const QUrl source = player_.source();
     player_.setSource(QUrl());
     loaded_ = false;
     ended_ = false;
-    player_.setSource(source);
+    released_ = false;
+    player_.setSource(source_);
     player_.play();
     progressMade();
     notifyIfChanged();
+}
+
+void QtAudioStreamPlayer::release() {
+    released_ = true;
+    player_.setSource(QUrl());
+    loaded_ = false;
+    ended_ = false;
+    emit loadSettled(); // a load in progress ends here
 }
 
 QCoro::Task<void> QtAudioStreamPlayer::setUrl(QString url) {
@@ -157,6 +165,8 @@ QCoro::Task<void> QtAudioStreamPlayer::setUrl(QString url) {
     loadFailure_.reset();
     loaded_ = false;
     ended_ = false;
+    released_ = false;
+    source_ = address;
     player_.setSource(address);
     progressMade(); // a new source gets the whole time to start
     notifyIfChanged();
@@ -169,11 +179,14 @@ QCoro::Task<void> QtAudioStreamPlayer::setUrl(QString url) {
             throw Error(QStringLiteral("Loading %1 was superseded by another address").arg(url));
         if (loadFailure_)
             throw Error(QStringLiteral("Can't load %1: %2").arg(url, *loadFailure_));
+        if (released_)
+            co_return; // paused while loading: play() connects
         if (loadIsSettled(player_.mediaStatus()))
             co_return;
         const auto left = loadTimeout_ - std::chrono::milliseconds(waited.elapsed());
         if (left.count() <= 0) {
             player_.setSource(QUrl());
+            ended_ = true; // a failed load: play() tries the address afresh
             notifyIfChanged();
             throw Error(QStringLiteral("Can't load %1: no answer within %2 ms")
                             .arg(url)
@@ -187,8 +200,9 @@ QCoro::Task<void> QtAudioStreamPlayer::setUrl(QString url) {
 
 QCoro::Task<void> QtAudioStreamPlayer::play() {
     playing_ = true;
-    if (ended_ && !player_.source().isEmpty()) {
-        // A finished or failed source plays nothing: start it afresh.
+    if ((ended_ || released_) && !source_.isEmpty()) {
+        // A finished or failed source plays nothing, and a released one has no connection:
+        // start it afresh.
         reconnect();
     } else {
         player_.play();
@@ -202,8 +216,12 @@ QCoro::Task<void> QtAudioStreamPlayer::play() {
 QCoro::Task<void> QtAudioStreamPlayer::pause() {
     playing_ = false;
     stallCheck_.stop();
-    if (!player_.source().isEmpty())
-        player_.pause();
+    if (!player_.source().isEmpty()) {
+        if (player_.isSeekable())
+            player_.pause();
+        else
+            release(); // a live stream: resuming it would be slower than connecting again
+    }
     notifyIfChanged();
     co_return;
 }

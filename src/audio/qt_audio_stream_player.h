@@ -39,6 +39,13 @@
 // - play() after InvalidMedia or EndOfMedia reports playing but plays nothing (also when a pause
 //   came in between, which turns EndOfMedia into LoadedMedia), so play() sets the source afresh
 //   first whenever the current source has ended or failed.
+// - A paused live pipeline keeps its connection and its buffered audio, and playing it again
+//   costs about as long as it was paused plus half a second, while a fresh connection sounds in
+//   a few hundred ms. So pausing a live (not seekable) source lets go of the connection: the
+//   address is kept, the processing state becomes idle, and play() connects afresh, which also
+//   plays the station as it is now rather than from where it was paused. A pause that comes
+//   while setUrl is loading ends that load: setUrl completes, and play() connects. A seekable
+//   source (a file) is paused as it is.
 // - Now and then (seen about once in 40 starts on a loaded machine) a loaded stream never
 //   reaches the audio sink: play() reports playing and nothing is heard. A stream whose server
 //   stops sending without closing the connection sounds the same. So while the listener wants
@@ -82,20 +89,24 @@ private:
     void notifyIfChanged();
     // Sets the current source afresh (a new connection) and plays it; only while playing.
     void reconnect();
+    // Lets go of a live source's connection while paused; the address stays in source_.
+    void release();
     void watchProgress();
     void progressMade();
 
     QAudioOutput output_;
     QMediaPlayer player_;
     QUrl stationBase_; // stream addresses are judged against it
+    QUrl source_;      // the address of the last setUrl, also while released
     std::chrono::milliseconds loadTimeout_;
     std::chrono::milliseconds stallLimit_;
     QTimer stallCheck_;
     QElapsedTimer sinceProgress_;
     qint64 lastPosition_ = -1;
     bool playing_ = false;
-    bool loaded_ = false; // the current source has reached LoadedMedia or BufferedMedia
-    bool ended_ = false;  // the current source has reached EndOfMedia or InvalidMedia
+    bool loaded_ = false;   // the current source has reached LoadedMedia or BufferedMedia
+    bool ended_ = false;    // the current source has reached EndOfMedia or InvalidMedia
+    bool released_ = false; // pause let go of the live source's connection
     std::pair<bool, ProcessingState> notified_{false, ProcessingState::idle};
     quint64 loadGeneration_ = 0;
     std::optional<QString> loadFailure_;

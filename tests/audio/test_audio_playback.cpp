@@ -81,11 +81,14 @@ private slots:
         QFETCH(QByteArray, path);
         SinkRecorder& sink = *sink_;
         Listening l(clock_);
+        const int before = server_.connectionCount();
         RUN_TASK(l.repo.loadStream(server_.url(path)));
+        QTRY_COMPARE(server_.connectionCount(), before + 1); // the address was tried
         QTest::qWait(1500);
         const qint64 playAt = clock_.elapsed();
         QCOMPARE(sink.peakBetween(playAt - 1000, playAt), 0); // loaded, not playing: silent
         QVERIFY(sink.sampleCount() > 0);
+        QCOMPARE(server_.listenerCount(), 0); // and no paused connection is held
 
         RUN_TASK(l.repo.play());
         QTRY_VERIFY_WITH_TIMEOUT(sink.firstSoundAfter(playAt).has_value(), kHearWithinMs);
@@ -97,11 +100,14 @@ private slots:
         QTest::qWait(1300);
         const qint64 resumeAt = clock_.elapsed();
         QCOMPARE(sink.peakBetween(resumeAt - 1000, resumeAt), 0); // pause silences
+        QCOMPARE(server_.listenerCount(), 0);                     // and lets go of the live stream
         const int connections = server_.connectionCount();
 
-        // Within the pause marker: the same connection resumes, and the ready report of the
+        // Within the pause marker the repository does not reload, but the player connects
+        // afresh (quicker than resuming a paused live stream), and the ready report of the
         // start mutes the first moments.
         RUN_TASK(l.repo.play());
+        QTRY_COMPARE(server_.connectionCount(), connections + 1);
         QTRY_VERIFY_WITH_TIMEOUT(sink.firstSoundAfter(resumeAt).has_value(), kHearWithinMs);
         const auto ready = std::find_if(l.readyAt.begin(), l.readyAt.end(),
                                         [resumeAt](qint64 t) { return t >= resumeAt; });
@@ -112,28 +118,63 @@ private slots:
         // none without it.
         const qint64 quiet = sink.longestSilenceBetween(*ready, *ready + 500);
         QVERIFY2(quiet >= 80, qPrintable(QString::number(quiet)));
-        QCOMPARE(server_.connectionCount(), connections);
+        QTRY_COMPARE(server_.connectionCount(), connections + 1);
+        QCOMPARE(server_.listenerCount(), 1);
         const qint64 now = clock_.elapsed();
         QVERIFY(sink.rmsBetween(now - 1000, now) > 0.05);
         RUN_TASK(l.repo.pause());
     }
 
+    // A pause that comes while the player is still loading ends the load at once (it does not
+    // wait for the load or its time-out) and leaves no connection; play then connects and sounds.
+    void pauseWhileLoadingEndsTheLoad_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("live stream") << "live";
+        QTest::newRow("server never answers") << "hang";
+    }
+    void pauseWhileLoadingEndsTheLoad() {
+        QFETCH(QString, kind);
+        SinkRecorder& sink = *sink_;
+        HttpTestServer http;
+        http.setAnswer("/hang.mp3", HttpAnswer::hang());
+        QVERIFY(http.listen());
+        const QString url = kind == "live" ? server_.url("/hi.mp3") : http.baseUrl() + "/hang.mp3";
+        QtAudioStreamPlayer player(30s);
+        auto load = startTask(player.setUrl(url));
+        QVERIFY(!load->done);
+        RUN_TASK(player.pause());
+        QTRY_VERIFY_WITH_TIMEOUT(load->done, 5000); // far below the 30 s time-out
+        QVERIFY(!load->failure);
+        QVERIFY(!player.playing());
+        QVERIFY(player.processingState() != State::ready);
+        QTRY_COMPARE(server_.listenerCount(), 0);
+        if (kind != "live")
+            return;
+        const int before = server_.connectionCount();
+        const qint64 playAt = clock_.elapsed();
+        RUN_TASK(player.play());
+        QTRY_COMPARE(server_.connectionCount(), before + 1);
+        QTRY_VERIFY_WITH_TIMEOUT(sink.firstSoundAfter(playAt).has_value(), kHearWithinMs);
+        RUN_TASK(player.pause());
+    }
+
     void longPauseOpensANewConnection() {
         SinkRecorder& sink = *sink_;
         Listening l(clock_);
-        const int before = server_.connectionCount();
         RUN_TASK(l.repo.loadStream(server_.url("/hi.mp3")));
         const qint64 playAt = clock_.elapsed();
         RUN_TASK(l.repo.play());
         QTRY_VERIFY_WITH_TIMEOUT(sink.firstSoundAfter(playAt).has_value(), kHearWithinMs);
-        QCOMPARE(server_.connectionCount(), before + 1);
+        QCOMPARE(server_.listenerCount(), 1);
         RUN_TASK(l.repo.pause());
+        QTRY_COMPARE(server_.listenerCount(), 0);
         QTest::qWait(4500);
+        const int paused = server_.connectionCount();
         const qint64 resumeAt = clock_.elapsed();
-        RUN_TASK(l.repo.play());
-        QCOMPARE(server_.connectionCount(), before + 2);
+        RUN_TASK(l.repo.play()); // the reload tries the address, the player connects
+        QVERIFY(server_.connectionCount() > paused);
         QTRY_VERIFY_WITH_TIMEOUT(sink.firstSoundAfter(resumeAt).has_value(), kHearWithinMs);
-        QTRY_COMPARE(server_.listenerCount(), 1); // the old connection is gone
+        QTRY_COMPARE(server_.listenerCount(), 1); // one connection plays, none is left over
         RUN_TASK(l.repo.pause());
     }
 
