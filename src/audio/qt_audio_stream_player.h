@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <chrono>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -55,7 +56,12 @@
 // - The addresses come from the station's server: setUrl refuses (logs one line and fails) any
 //   that streamAddressRefusal (common/address_rules.h) refuses against the station's base
 //   address, before the media player sees it.
-// The constructor logs which media backend Qt loaded.
+// - Starting the media backend (the first QMediaPlayer and QAudioOutput of the process: device
+//   enumeration, sound-server connections, plugin loading) takes from a few hundred ms to
+//   seconds, all on this thread. So the constructor starts nothing: the backend starts with the
+//   first setUrl, which comes after the window has drawn and the station has answered; until
+//   then pause() has nothing to pause, play() nothing to start, and the volume is kept for later.
+//   Starting it logs which media backend Qt loaded.
 class QtAudioStreamPlayer : public AudioStreamPlayer {
     Q_OBJECT
 public:
@@ -73,8 +79,9 @@ public:
     void setVolume(double volume) override;
 
     double volume() const;
-    // No caller in the program; tests use it.
-    const QMediaPlayer& mediaPlayer() const { return player_; }
+    // The address the media player holds (none before the backend starts). No caller in the
+    // program; tests use it.
+    QUrl mediaSource() const { return player_ ? player_->source() : QUrl(); }
 
     // The media backend Qt loaded into this process ("gstreamer", "ffmpeg", ...), or what is
     // known about it where the loaded libraries can't be listed.
@@ -85,6 +92,8 @@ signals:
     void loadSettled();
 
 private:
+    // Creates the media player and its output, once.
+    void startBackend();
     ProcessingState stateOf(QMediaPlayer::MediaStatus status) const;
     void notifyIfChanged();
     // Sets the current source afresh (a new connection) and plays it; only while playing.
@@ -94,8 +103,9 @@ private:
     void watchProgress();
     void progressMade();
 
-    QAudioOutput output_;
-    QMediaPlayer player_;
+    std::unique_ptr<QAudioOutput> output_; // from the first setUrl on
+    std::unique_ptr<QMediaPlayer> player_;
+    double volume_ = 1.0;
     QUrl stationBase_; // stream addresses are judged against it
     QUrl source_;      // the address of the last setUrl, also while released
     std::chrono::milliseconds loadTimeout_;

@@ -64,12 +64,31 @@ private slots:
 
     void cleanupTestCase() { sink_.reset(); }
 
-    void logsTheMediaBackend() {
+    // The media backend starts with the first address, not with the player (which is made
+    // before the window's first frame); before that, pause, play and volume are kept.
+    void startsAndLogsTheMediaBackendWithTheFirstAddress() {
         LogRecorder log;
         QtAudioStreamPlayer player;
+        RUN_TASK(player.pause());
+        player.setVolume(0.0);
+        QVERIFY(player.processingState() == State::idle);
+        QCOMPARE(log.lines(LogLevel::Info).filter("Media backend: ").size(), 0);
+
+        RUN_TASK(player.setUrl(server_.url("/hi.mp3")));
         const QStringList lines = log.lines(LogLevel::Info).filter("Media backend: ");
         QCOMPARE(lines.size(), 1);
         QVERIFY2(lines[0].contains("gstreamer"), qPrintable(lines[0]));
+        QCOMPARE(player.volume(), 0.0);
+        const qint64 playAt = clock_.elapsed();
+        RUN_TASK(player.play());
+        QTest::qWait(2000);
+        QCOMPARE(sink_->peakBetween(playAt, clock_.elapsed()), 0); // the volume set before holds
+        player.setVolume(1.0);
+        const qint64 loudAt = clock_.elapsed();
+        QTRY_VERIFY_WITH_TIMEOUT(sink_->firstSoundAfter(loudAt).has_value(), kHearWithinMs);
+        RUN_TASK(player.pause());
+        RUN_TASK(player.setUrl(server_.url("/hi.mp3")));
+        QCOMPARE(log.lines(LogLevel::Info).filter("Media backend: ").size(), 1); // started once
     }
 
     void playPauseAndResume_data() {
@@ -256,7 +275,7 @@ private slots:
         AudioRepositoryWindows repo{std::unique_ptr<AudioStreamPlayer>(player)};
         const int connections = server_.connectionCount();
         RUN_TASK(repo.loadStream(address));
-        QVERIFY(player->mediaPlayer().source().isEmpty());
+        QVERIFY(player->mediaSource().isEmpty());
         const QStringList warnings = log.lines(LogLevel::Warning);
         QCOMPARE(warnings.size(), 1);
         QVERIFY2(warnings[0].startsWith(QLatin1String("Refused the stream address ")),
