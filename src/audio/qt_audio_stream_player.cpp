@@ -145,12 +145,14 @@ void QtAudioStreamPlayer::reconnect() {
     released_ = false;
     player_->setSource(source_);
     player_->play();
+    played_ = true;
     progressMade();
     notifyIfChanged();
 }
 
 void QtAudioStreamPlayer::release() {
     released_ = true;
+    played_ = false;
     player_->setSource(QUrl());
     loaded_ = false;
     ended_ = false;
@@ -178,6 +180,7 @@ QCoro::Task<void> QtAudioStreamPlayer::setUrl(QString url) {
     loaded_ = false;
     ended_ = false;
     released_ = false;
+    played_ = false;
     source_ = address;
     player_->setSource(address);
     progressMade(); // a new source gets the whole time to start
@@ -220,6 +223,7 @@ QCoro::Task<void> QtAudioStreamPlayer::play() {
         reconnect();
     } else {
         player_->play();
+        played_ = !player_->source().isEmpty();
         progressMade();
         notifyIfChanged();
     }
@@ -231,10 +235,10 @@ QCoro::Task<void> QtAudioStreamPlayer::pause() {
     playing_ = false;
     stallCheck_.stop();
     if (player_ && !player_->source().isEmpty()) {
-        if (player_->isSeekable())
+        if (player_->isSeekable() || played_)
             player_->pause();
         else
-            release(); // a live stream: resuming it would be slower than connecting again
+            release(); // prepared, never played: connecting again is quicker than resuming
     }
     notifyIfChanged();
     co_return;

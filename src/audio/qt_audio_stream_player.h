@@ -40,13 +40,14 @@
 // - play() after InvalidMedia or EndOfMedia reports playing but plays nothing (also when a pause
 //   came in between, which turns EndOfMedia into LoadedMedia), so play() sets the source afresh
 //   first whenever the current source has ended or failed.
-// - A paused live pipeline keeps its connection and its buffered audio, and playing it again
-//   costs about as long as it was paused plus half a second, while a fresh connection sounds in
-//   a few hundred ms. So pausing a live (not seekable) source lets go of the connection: the
-//   address is kept, the processing state becomes idle, and play() connects afresh, which also
-//   plays the station as it is now rather than from where it was paused. A pause that comes
-//   while setUrl is loading ends that load: setUrl completes, and play() connects. A seekable
-//   source (a file) is paused as it is.
+// - A live stream that was loaded and paused before it ever played (prepared at start, or
+//   reloaded after a long pause) takes about as long to start as it has been waiting plus half
+//   a second, while a fresh connection sounds in a few hundred ms. So pausing such a source lets
+//   go of its connection (the address is kept, the processing state becomes idle) and play()
+//   connects afresh. A pause that comes while setUrl is loading ends that load the same way:
+//   setUrl completes, and play() connects. A stream that has played is paused as it is: it
+//   resumes at once (what the sound server still holds plays on), and a long pause reloads it
+//   anyway (the audio repository's rule).
 // - Now and then (seen about once in 40 starts on a loaded machine) a loaded stream never
 //   reaches the audio sink: play() reports playing and nothing is heard. A stream whose server
 //   stops sending without closing the connection sounds the same. So while the listener wants
@@ -98,7 +99,7 @@ private:
     void notifyIfChanged();
     // Sets the current source afresh (a new connection) and plays it; only while playing.
     void reconnect();
-    // Lets go of a live source's connection while paused; the address stays in source_.
+    // Lets go of a prepared live source's connection while paused; the address stays in source_.
     void release();
     void watchProgress();
     void progressMade();
@@ -117,6 +118,7 @@ private:
     bool loaded_ = false;   // the current source has reached LoadedMedia or BufferedMedia
     bool ended_ = false;    // the current source has reached EndOfMedia or InvalidMedia
     bool released_ = false; // pause let go of the live source's connection
+    bool played_ = false;   // the current connection has been asked to play
     std::pair<bool, ProcessingState> notified_{false, ProcessingState::idle};
     quint64 loadGeneration_ = 0;
     std::optional<QString> loadFailure_;

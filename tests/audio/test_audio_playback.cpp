@@ -107,9 +107,11 @@ private slots:
         const qint64 playAt = clock_.elapsed();
         QCOMPARE(sink.peakBetween(playAt - 1000, playAt), 0); // loaded, not playing: silent
         QVERIFY(sink.sampleCount() > 0);
-        QCOMPARE(server_.listenerCount(), 0); // and no paused connection is held
+        // Prepared, never played: no paused connection is held, and play connects afresh.
+        QCOMPARE(server_.listenerCount(), 0);
 
         RUN_TASK(l.repo.play());
+        QTRY_COMPARE(server_.connectionCount(), before + 2);
         QTRY_VERIFY_WITH_TIMEOUT(sink.firstSoundAfter(playAt).has_value(), kHearWithinMs);
         QTest::qWait(1500);
         const qint64 pauseAt = clock_.elapsed();
@@ -119,14 +121,11 @@ private slots:
         QTest::qWait(1300);
         const qint64 resumeAt = clock_.elapsed();
         QCOMPARE(sink.peakBetween(resumeAt - 1000, resumeAt), 0); // pause silences
-        QCOMPARE(server_.listenerCount(), 0);                     // and lets go of the live stream
         const int connections = server_.connectionCount();
 
-        // Within the pause marker the repository does not reload, but the player connects
-        // afresh (quicker than resuming a paused live stream), and the ready report of the
-        // start mutes the first moments.
+        // Within the pause marker: a stream that has played resumes on its connection, and the
+        // ready report of the start mutes the first moments.
         RUN_TASK(l.repo.play());
-        QTRY_COMPARE(server_.connectionCount(), connections + 1);
         QTRY_VERIFY_WITH_TIMEOUT(sink.firstSoundAfter(resumeAt).has_value(), kHearWithinMs);
         const auto ready = std::find_if(l.readyAt.begin(), l.readyAt.end(),
                                         [resumeAt](qint64 t) { return t >= resumeAt; });
@@ -137,7 +136,7 @@ private slots:
         // none without it.
         const qint64 quiet = sink.longestSilenceBetween(*ready, *ready + 500);
         QVERIFY2(quiet >= 80, qPrintable(QString::number(quiet)));
-        QTRY_COMPARE(server_.connectionCount(), connections + 1);
+        QCOMPARE(server_.connectionCount(), connections);
         QCOMPARE(server_.listenerCount(), 1);
         const qint64 now = clock_.elapsed();
         QVERIFY(sink.rmsBetween(now - 1000, now) > 0.05);
@@ -186,7 +185,6 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(sink.firstSoundAfter(playAt).has_value(), kHearWithinMs);
         QCOMPARE(server_.listenerCount(), 1);
         RUN_TASK(l.repo.pause());
-        QTRY_COMPARE(server_.listenerCount(), 0);
         QTest::qWait(4500);
         const int paused = server_.connectionCount();
         const qint64 resumeAt = clock_.elapsed();
