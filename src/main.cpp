@@ -17,6 +17,13 @@
 Q_IMPORT_QML_PLUGIN(VelmoraPlugin)
 
 int main(int argc, char* argv[]) {
+    // The scene graph packs small pictures into one texture atlas, by default as large as the
+    // screen allows (2048 x 2048, 16 MB, for a few icons); 512 x 512 holds them, and larger
+    // pictures get textures of their own. Qt reads these before the first window.
+    for (const char* side : {"QSG_ATLAS_WIDTH", "QSG_ATLAS_HEIGHT"})
+        if (!qEnvironmentVariableIsSet(side))
+            qputenv(side, "512");
+
     // The guarded region: exceptions escaping event handlers (GuardedApplication::notify) and
     // tasks started with spawn are logged at error level and the program goes on.
     GuardedApplication app(argc, argv);

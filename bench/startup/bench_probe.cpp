@@ -9,9 +9,10 @@
 //       A bare QMediaPlayer: sets the source, waits 1 s (as the program has its source set
 //       before the press), plays, and prints "latency MS" for the first non-silent sample in the
 //       null sink's monitor ("no-sound" after 20 s). Needs scripts/with-desktop.
-//   bench_probe watch LOG
-//       For the program: waits for a "velmora-bench pressed MONOTONIC_MS" line in LOG (the bench
-//       hook's stderr), then prints "latency MS" from that press to the first non-silent sample.
+//   bench_probe watch LOG [N]
+//       For the program: waits for the Nth (default 1st) "velmora-bench pressed MONOTONIC_MS" line
+//       in LOG (the bench hook's stderr), then prints "latency MS" from that press to the first
+//       non-silent sample.
 #include "support/sink_recorder.h"
 
 #include <QAudioOutput>
@@ -86,8 +87,8 @@ void reportFirstSound(SinkRecorder* sink, qint64 fromMs) {
 }
 
 int usage(const char* self) {
-    std::fprintf(stderr, "usage: %s window W H | player W H URL | latency URL | watch HOOK_LOG\n",
-                 self);
+    std::fprintf(stderr,
+                 "usage: %s window W H | player W H URL | latency URL | watch HOOK_LOG [N]\n", self);
     return 64;
 }
 
@@ -117,22 +118,26 @@ int main(int argc, char** argv) {
             player->play();
             reportFirstSound(sink.get(), pressed);
         });
-    } else if (mode == "watch" && args.size() == 3) {
+    } else if (mode == "watch" && (args.size() == 3 || args.size() == 4)) {
         sink = std::make_unique<SinkRecorder>(clock);
         if (!sink->start()) {
             std::fprintf(stderr, "parec did not start\n");
             return 1;
         }
         const QString log = args[2];
+        const int nth = args.size() == 4 ? args[3].toInt() : 1;
+        if (nth < 1)
+            return usage(argv[0]);
         auto* look = new QTimer(&app);
         look->setInterval(5);
-        QObject::connect(look, &QTimer::timeout, &app, [log, look, &sink, &clock] {
+        QObject::connect(look, &QTimer::timeout, &app, [log, nth, look, &sink, &clock] {
             QFile file(log);
             if (!file.open(QIODevice::ReadOnly))
                 return;
             const QList<QByteArray> lines = file.readAll().split('\n');
+            int seen = 0;
             for (const QByteArray& line : lines)
-                if (line.startsWith("velmora-bench pressed ")) {
+                if (line.startsWith("velmora-bench pressed ") && ++seen == nth) {
                     look->stop();
                     const qint64 pressedMono = line.mid(22).trimmed().toLongLong();
                     reportFirstSound(sink.get(), pressedMono - clock.msecsSinceReference());

@@ -34,11 +34,18 @@ QtAudioStreamPlayer::QtAudioStreamPlayer(std::chrono::milliseconds loadTimeout,
     , stationBase_(QString::fromUtf8(build_settings::kStationBaseUrl), QUrl::StrictMode)
     , loadTimeout_(loadTimeout)
     , stallLimit_(stallLimit) {
-    player_.setAudioOutput(&output_);
-    output_.setVolume(1.0f);
     stallCheck_.setInterval(std::min<std::chrono::milliseconds>(stallLimit_ / 4, 1s));
     connect(&stallCheck_, &QTimer::timeout, this, &QtAudioStreamPlayer::watchProgress);
-    connect(&player_, &QMediaPlayer::mediaStatusChanged, this,
+}
+
+void QtAudioStreamPlayer::startBackend() {
+    if (player_)
+        return;
+    output_ = std::make_unique<QAudioOutput>();
+    player_ = std::make_unique<QMediaPlayer>();
+    player_->setAudioOutput(output_.get());
+    output_->setVolume(float(volume_));
+    connect(player_.get(), &QMediaPlayer::mediaStatusChanged, this,
             [this](QMediaPlayer::MediaStatus status) {
                 if (status == QMediaPlayer::LoadedMedia || status == QMediaPlayer::BufferedMedia)
                     loaded_ = true;
@@ -50,13 +57,13 @@ QtAudioStreamPlayer::QtAudioStreamPlayer(std::chrono::milliseconds loadTimeout,
                 notifyIfChanged();
                 if (loadIsSettled(status)) {
                     if (status == QMediaPlayer::InvalidMedia && !loadFailure_)
-                        loadFailure_ = player_.errorString().isEmpty()
+                        loadFailure_ = player_->errorString().isEmpty()
                                            ? QStringLiteral("invalid media")
-                                           : player_.errorString();
+                                           : player_->errorString();
                     emit loadSettled();
                 }
             });
-    connect(&player_, &QMediaPlayer::errorOccurred, this,
+    connect(player_.get(), &QMediaPlayer::errorOccurred, this,
             [this](QMediaPlayer::Error error, const QString& text) {
                 if (error == QMediaPlayer::NoError)
                     return;
@@ -68,9 +75,11 @@ QtAudioStreamPlayer::QtAudioStreamPlayer(std::chrono::milliseconds loadTimeout,
 }
 
 QtAudioStreamPlayer::~QtAudioStreamPlayer() {
+    if (!player_)
+        return;
     // The player must let go of the output before the output goes.
-    player_.stop();
-    player_.setAudioOutput(nullptr);
+    player_->stop();
+    player_->setAudioOutput(nullptr);
 }
 
 AudioStreamPlayer::ProcessingState
@@ -95,7 +104,7 @@ QtAudioStreamPlayer::stateOf(QMediaPlayer::MediaStatus status) const {
 }
 
 AudioStreamPlayer::ProcessingState QtAudioStreamPlayer::processingState() const {
-    return stateOf(player_.mediaStatus());
+    return player_ ? stateOf(player_->mediaStatus()) : ProcessingState::idle;
 }
 
 void QtAudioStreamPlayer::notifyIfChanged() {
@@ -109,33 +118,45 @@ void QtAudioStreamPlayer::notifyIfChanged() {
 }
 
 void QtAudioStreamPlayer::progressMade() {
-    lastPosition_ = player_.position();
+    lastPosition_ = player_ ? player_->position() : -1;
     sinceProgress_.start();
 }
 
 // Runs only while the listener wants sound: play() starts it and pause() stops it.
 void QtAudioStreamPlayer::watchProgress() {
-    if (player_.position() != lastPosition_) {
+    if (!player_)
+        return; // no source yet
+    if (player_->position() != lastPosition_) {
         progressMade();
         return;
     }
-    if (sinceProgress_.elapsed() < stallLimit_.count() || player_.source().isEmpty())
+    if (sinceProgress_.elapsed() < stallLimit_.count() || source_.isEmpty())
         return;
     Log::info(QStringLiteral("No sound for %1 s while playing: connecting to %2 again")
                   .arg(sinceProgress_.elapsed() / 1000)
-                  .arg(loggableAddress(player_.source())));
+                  .arg(loggableAddress(source_)));
     reconnect();
 }
 
 void QtAudioStreamPlayer::reconnect() {
-    const QUrl source = player_.source();
-    player_.setSource(QUrl());
+    player_->setSource(QUrl());
     loaded_ = false;
     ended_ = false;
-    player_.setSource(source);
-    player_.play();
+    released_ = false;
+    player_->setSource(source_);
+    player_->play();
+    played_ = true;
     progressMade();
     notifyIfChanged();
+}
+
+void QtAudioStreamPlayer::release() {
+    released_ = true;
+    played_ = false;
+    player_->setSource(QUrl());
+    loaded_ = false;
+    ended_ = false;
+    emit loadSettled(); // a load in progress ends here
 }
 
 QCoro::Task<void> QtAudioStreamPlayer::setUrl(QString url) {
@@ -150,14 +171,18 @@ QCoro::Task<void> QtAudioStreamPlayer::setUrl(QString url) {
         throw Error(QStringLiteral("Refused the stream address %1: %2").arg(shown, *refusal));
     }
 
+    startBackend();
     const quint64 generation = ++loadGeneration_;
     loadFailure_.reset();
     // Qt ignores a source equal to the one it holds: clear it first to really reconnect.
-    player_.setSource(QUrl());
+    player_->setSource(QUrl());
     loadFailure_.reset();
     loaded_ = false;
     ended_ = false;
-    player_.setSource(address);
+    released_ = false;
+    played_ = false;
+    source_ = address;
+    player_->setSource(address);
     progressMade(); // a new source gets the whole time to start
     notifyIfChanged();
 
@@ -169,11 +194,14 @@ QCoro::Task<void> QtAudioStreamPlayer::setUrl(QString url) {
             throw Error(QStringLiteral("Loading %1 was superseded by another address").arg(url));
         if (loadFailure_)
             throw Error(QStringLiteral("Can't load %1: %2").arg(url, *loadFailure_));
-        if (loadIsSettled(player_.mediaStatus()))
+        if (released_)
+            co_return; // paused while loading: play() connects
+        if (loadIsSettled(player_->mediaStatus()))
             co_return;
         const auto left = loadTimeout_ - std::chrono::milliseconds(waited.elapsed());
         if (left.count() <= 0) {
-            player_.setSource(QUrl());
+            player_->setSource(QUrl());
+            ended_ = true; // a failed load: play() tries the address afresh
             notifyIfChanged();
             throw Error(QStringLiteral("Can't load %1: no answer within %2 ms")
                             .arg(url)
@@ -187,11 +215,15 @@ QCoro::Task<void> QtAudioStreamPlayer::setUrl(QString url) {
 
 QCoro::Task<void> QtAudioStreamPlayer::play() {
     playing_ = true;
-    if (ended_ && !player_.source().isEmpty()) {
-        // A finished or failed source plays nothing: start it afresh.
+    if (!player_) {
+        // No source yet: nothing to start.
+    } else if ((ended_ || released_) && !source_.isEmpty()) {
+        // A finished or failed source plays nothing, and a released one has no connection:
+        // start it afresh.
         reconnect();
     } else {
-        player_.play();
+        player_->play();
+        played_ = !player_->source().isEmpty();
         progressMade();
         notifyIfChanged();
     }
@@ -202,18 +234,24 @@ QCoro::Task<void> QtAudioStreamPlayer::play() {
 QCoro::Task<void> QtAudioStreamPlayer::pause() {
     playing_ = false;
     stallCheck_.stop();
-    if (!player_.source().isEmpty())
-        player_.pause();
+    if (player_ && !player_->source().isEmpty()) {
+        if (player_->isSeekable() || played_)
+            player_->pause();
+        else
+            release(); // prepared, never played: connecting again is quicker than resuming
+    }
     notifyIfChanged();
     co_return;
 }
 
 void QtAudioStreamPlayer::setVolume(double volume) {
-    output_.setVolume(float(std::clamp(volume, 0.0, 1.0)));
+    volume_ = std::clamp(volume, 0.0, 1.0);
+    if (output_)
+        output_->setVolume(float(volume_));
 }
 
 double QtAudioStreamPlayer::volume() const {
-    return output_.volume();
+    return volume_;
 }
 
 QString QtAudioStreamPlayer::loadedMediaBackend() {

@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <chrono>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -39,6 +40,14 @@
 // - play() after InvalidMedia or EndOfMedia reports playing but plays nothing (also when a pause
 //   came in between, which turns EndOfMedia into LoadedMedia), so play() sets the source afresh
 //   first whenever the current source has ended or failed.
+// - A live stream that was loaded and paused before it ever played (prepared at start, or
+//   reloaded after a long pause) takes about as long to start as it has been waiting plus half
+//   a second, while a fresh connection sounds in a few hundred ms. So pausing such a source lets
+//   go of its connection (the address is kept, the processing state becomes idle) and play()
+//   connects afresh. A pause that comes while setUrl is loading ends that load the same way:
+//   setUrl completes, and play() connects. A stream that has played is paused as it is: it
+//   resumes at once (what the sound server still holds plays on), and a long pause reloads it
+//   anyway (the audio repository's rule).
 // - Now and then (seen about once in 40 starts on a loaded machine) a loaded stream never
 //   reaches the audio sink: play() reports playing and nothing is heard. A stream whose server
 //   stops sending without closing the connection sounds the same. So while the listener wants
@@ -48,7 +57,12 @@
 // - The addresses come from the station's server: setUrl refuses (logs one line and fails) any
 //   that streamAddressRefusal (common/address_rules.h) refuses against the station's base
 //   address, before the media player sees it.
-// The constructor logs which media backend Qt loaded.
+// - Starting the media backend (the first QMediaPlayer and QAudioOutput of the process: device
+//   enumeration, sound-server connections, plugin loading) takes from a few hundred ms to
+//   seconds, all on this thread. So the constructor starts nothing: the backend starts with the
+//   first setUrl, which comes after the window has drawn and the station has answered; until
+//   then pause() has nothing to pause, play() nothing to start, and the volume is kept for later.
+//   Starting it logs which media backend Qt loaded.
 class QtAudioStreamPlayer : public AudioStreamPlayer {
     Q_OBJECT
 public:
@@ -66,8 +80,9 @@ public:
     void setVolume(double volume) override;
 
     double volume() const;
-    // No caller in the program; tests use it.
-    const QMediaPlayer& mediaPlayer() const { return player_; }
+    // The address the media player holds (none before the backend starts). No caller in the
+    // program; tests use it.
+    QUrl mediaSource() const { return player_ ? player_->source() : QUrl(); }
 
     // The media backend Qt loaded into this process ("gstreamer", "ffmpeg", ...), or what is
     // known about it where the loaded libraries can't be listed.
@@ -78,24 +93,32 @@ signals:
     void loadSettled();
 
 private:
+    // Creates the media player and its output, once.
+    void startBackend();
     ProcessingState stateOf(QMediaPlayer::MediaStatus status) const;
     void notifyIfChanged();
     // Sets the current source afresh (a new connection) and plays it; only while playing.
     void reconnect();
+    // Lets go of a prepared live source's connection while paused; the address stays in source_.
+    void release();
     void watchProgress();
     void progressMade();
 
-    QAudioOutput output_;
-    QMediaPlayer player_;
+    std::unique_ptr<QAudioOutput> output_; // from the first setUrl on
+    std::unique_ptr<QMediaPlayer> player_;
+    double volume_ = 1.0;
     QUrl stationBase_; // stream addresses are judged against it
+    QUrl source_;      // the address of the last setUrl, also while released
     std::chrono::milliseconds loadTimeout_;
     std::chrono::milliseconds stallLimit_;
     QTimer stallCheck_;
     QElapsedTimer sinceProgress_;
     qint64 lastPosition_ = -1;
     bool playing_ = false;
-    bool loaded_ = false; // the current source has reached LoadedMedia or BufferedMedia
-    bool ended_ = false;  // the current source has reached EndOfMedia or InvalidMedia
+    bool loaded_ = false;   // the current source has reached LoadedMedia or BufferedMedia
+    bool ended_ = false;    // the current source has reached EndOfMedia or InvalidMedia
+    bool released_ = false; // pause let go of the live source's connection
+    bool played_ = false;   // the current connection has been asked to play
     std::pair<bool, ProcessingState> notified_{false, ProcessingState::idle};
     quint64 loadGeneration_ = 0;
     std::optional<QString> loadFailure_;

@@ -6,6 +6,7 @@ target_sources(velmora_core PRIVATE
     platform/preference_store.h
     platform/qt_tray_service.cpp platform/qt_tray_service.h
     platform/qt_window_service.cpp platform/qt_window_service.h
+    platform/scene_graph_choice.cpp platform/scene_graph_choice.h
     platform/settings_preference_store.cpp platform/settings_preference_store.h
     platform/single_instance.cpp platform/single_instance.h
     platform/tray_service.cpp platform/tray_service.h
@@ -20,4 +21,7 @@ if(VELMORA_LINUX)
     target_sources(velmora_core PRIVATE
         platform/mpris_media_controls.cpp platform/mpris_media_controls.h)
     target_link_libraries(velmora_core PUBLIC Qt6::DBus)
+endif()
+if(WIN32)
+    target_link_libraries(velmora_core PRIVATE dxgi) # the scene graph choice asks DXGI
 endif()

@@ -64,12 +64,31 @@ private slots:
 
     void cleanupTestCase() { sink_.reset(); }
 
-    void logsTheMediaBackend() {
+    // The media backend starts with the first address, not with the player (which is made
+    // before the window's first frame); before that, pause, play and volume are kept.
+    void startsAndLogsTheMediaBackendWithTheFirstAddress() {
         LogRecorder log;
         QtAudioStreamPlayer player;
+        RUN_TASK(player.pause());
+        player.setVolume(0.0);
+        QVERIFY(player.processingState() == State::idle);
+        QCOMPARE(log.lines(LogLevel::Info).filter("Media backend: ").size(), 0);
+
+        RUN_TASK(player.setUrl(server_.url("/hi.mp3")));
         const QStringList lines = log.lines(LogLevel::Info).filter("Media backend: ");
         QCOMPARE(lines.size(), 1);
         QVERIFY2(lines[0].contains("gstreamer"), qPrintable(lines[0]));
+        QCOMPARE(player.volume(), 0.0);
+        const qint64 playAt = clock_.elapsed();
+        RUN_TASK(player.play());
+        QTest::qWait(2000);
+        QCOMPARE(sink_->peakBetween(playAt, clock_.elapsed()), 0); // the volume set before holds
+        player.setVolume(1.0);
+        const qint64 loudAt = clock_.elapsed();
+        QTRY_VERIFY_WITH_TIMEOUT(sink_->firstSoundAfter(loudAt).has_value(), kHearWithinMs);
+        RUN_TASK(player.pause());
+        RUN_TASK(player.setUrl(server_.url("/hi.mp3")));
+        QCOMPARE(log.lines(LogLevel::Info).filter("Media backend: ").size(), 1); // started once
     }
 
     void playPauseAndResume_data() {
@@ -81,13 +100,18 @@ private slots:
         QFETCH(QByteArray, path);
         SinkRecorder& sink = *sink_;
         Listening l(clock_);
+        const int before = server_.connectionCount();
         RUN_TASK(l.repo.loadStream(server_.url(path)));
+        QTRY_COMPARE(server_.connectionCount(), before + 1); // the address was tried
         QTest::qWait(1500);
         const qint64 playAt = clock_.elapsed();
         QCOMPARE(sink.peakBetween(playAt - 1000, playAt), 0); // loaded, not playing: silent
         QVERIFY(sink.sampleCount() > 0);
+        // Prepared, never played: no paused connection is held, and play connects afresh.
+        QCOMPARE(server_.listenerCount(), 0);
 
         RUN_TASK(l.repo.play());
+        QTRY_COMPARE(server_.connectionCount(), before + 2);
         QTRY_VERIFY_WITH_TIMEOUT(sink.firstSoundAfter(playAt).has_value(), kHearWithinMs);
         QTest::qWait(1500);
         const qint64 pauseAt = clock_.elapsed();
@@ -99,8 +123,8 @@ private slots:
         QCOMPARE(sink.peakBetween(resumeAt - 1000, resumeAt), 0); // pause silences
         const int connections = server_.connectionCount();
 
-        // Within the pause marker: the same connection resumes, and the ready report of the
-        // start mutes the first moments.
+        // Within the pause marker: a stream that has played resumes on its connection, and the
+        // ready report of the start mutes the first moments.
         RUN_TASK(l.repo.play());
         QTRY_VERIFY_WITH_TIMEOUT(sink.firstSoundAfter(resumeAt).has_value(), kHearWithinMs);
         const auto ready = std::find_if(l.readyAt.begin(), l.readyAt.end(),
@@ -113,27 +137,61 @@ private slots:
         const qint64 quiet = sink.longestSilenceBetween(*ready, *ready + 500);
         QVERIFY2(quiet >= 80, qPrintable(QString::number(quiet)));
         QCOMPARE(server_.connectionCount(), connections);
+        QCOMPARE(server_.listenerCount(), 1);
         const qint64 now = clock_.elapsed();
         QVERIFY(sink.rmsBetween(now - 1000, now) > 0.05);
         RUN_TASK(l.repo.pause());
     }
 
+    // A pause that comes while the player is still loading ends the load at once (it does not
+    // wait for the load or its time-out) and leaves no connection; play then connects and sounds.
+    void pauseWhileLoadingEndsTheLoad_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("live stream") << "live";
+        QTest::newRow("server never answers") << "hang";
+    }
+    void pauseWhileLoadingEndsTheLoad() {
+        QFETCH(QString, kind);
+        SinkRecorder& sink = *sink_;
+        HttpTestServer http;
+        http.setAnswer("/hang.mp3", HttpAnswer::hang());
+        QVERIFY(http.listen());
+        const QString url = kind == "live" ? server_.url("/hi.mp3") : http.baseUrl() + "/hang.mp3";
+        QtAudioStreamPlayer player(30s);
+        auto load = startTask(player.setUrl(url));
+        QVERIFY(!load->done);
+        RUN_TASK(player.pause());
+        QTRY_VERIFY_WITH_TIMEOUT(load->done, 5000); // far below the 30 s time-out
+        QVERIFY(!load->failure);
+        QVERIFY(!player.playing());
+        QVERIFY(player.processingState() != State::ready);
+        QTRY_COMPARE(server_.listenerCount(), 0);
+        if (kind != "live")
+            return;
+        const int before = server_.connectionCount();
+        const qint64 playAt = clock_.elapsed();
+        RUN_TASK(player.play());
+        QTRY_COMPARE(server_.connectionCount(), before + 1);
+        QTRY_VERIFY_WITH_TIMEOUT(sink.firstSoundAfter(playAt).has_value(), kHearWithinMs);
+        RUN_TASK(player.pause());
+    }
+
     void longPauseOpensANewConnection() {
         SinkRecorder& sink = *sink_;
         Listening l(clock_);
-        const int before = server_.connectionCount();
         RUN_TASK(l.repo.loadStream(server_.url("/hi.mp3")));
         const qint64 playAt = clock_.elapsed();
         RUN_TASK(l.repo.play());
         QTRY_VERIFY_WITH_TIMEOUT(sink.firstSoundAfter(playAt).has_value(), kHearWithinMs);
-        QCOMPARE(server_.connectionCount(), before + 1);
+        QCOMPARE(server_.listenerCount(), 1);
         RUN_TASK(l.repo.pause());
         QTest::qWait(4500);
+        const int paused = server_.connectionCount();
         const qint64 resumeAt = clock_.elapsed();
-        RUN_TASK(l.repo.play());
-        QCOMPARE(server_.connectionCount(), before + 2);
+        RUN_TASK(l.repo.play()); // the reload tries the address, the player connects
+        QVERIFY(server_.connectionCount() > paused);
         QTRY_VERIFY_WITH_TIMEOUT(sink.firstSoundAfter(resumeAt).has_value(), kHearWithinMs);
-        QTRY_COMPARE(server_.listenerCount(), 1); // the old connection is gone
+        QTRY_COMPARE(server_.listenerCount(), 1); // one connection plays, none is left over
         RUN_TASK(l.repo.pause());
     }
 
@@ -215,7 +273,7 @@ private slots:
         AudioRepositoryWindows repo{std::unique_ptr<AudioStreamPlayer>(player)};
         const int connections = server_.connectionCount();
         RUN_TASK(repo.loadStream(address));
-        QVERIFY(player->mediaPlayer().source().isEmpty());
+        QVERIFY(player->mediaSource().isEmpty());
         const QStringList warnings = log.lines(LogLevel::Warning);
         QCOMPARE(warnings.size(), 1);
         QVERIFY2(warnings[0].startsWith(QLatin1String("Refused the stream address ")),
