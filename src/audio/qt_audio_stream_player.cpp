@@ -36,6 +36,12 @@ QtAudioStreamPlayer::QtAudioStreamPlayer(std::chrono::milliseconds loadTimeout,
     , stallLimit_(stallLimit) {
     stallCheck_.setInterval(std::min<std::chrono::milliseconds>(stallLimit_ / 4, 1s));
     connect(&stallCheck_, &QTimer::timeout, this, &QtAudioStreamPlayer::watchProgress);
+    releaseLater_.setSingleShot(true);
+    releaseLater_.setInterval(250ms);
+    connect(&releaseLater_, &QTimer::timeout, this, [this] {
+        if (!playing_ && !played_ && player_ && !player_->source().isEmpty())
+            release();
+    });
 }
 
 void QtAudioStreamPlayer::startBackend() {
@@ -215,6 +221,7 @@ QCoro::Task<void> QtAudioStreamPlayer::setUrl(QString url) {
 
 QCoro::Task<void> QtAudioStreamPlayer::play() {
     playing_ = true;
+    releaseLater_.stop();
     if (!player_) {
         // No source yet: nothing to start.
     } else if ((ended_ || released_) && !source_.isEmpty()) {
@@ -238,7 +245,7 @@ QCoro::Task<void> QtAudioStreamPlayer::pause() {
         if (player_->isSeekable() || played_)
             player_->pause();
         else
-            release(); // prepared, never played: connecting again is quicker than resuming
+            releaseLater_.start(); // prepared, never played: see the header
     }
     notifyIfChanged();
     co_return;

@@ -42,12 +42,14 @@
 //   first whenever the current source has ended or failed.
 // - A live stream that was loaded and paused before it ever played (prepared at start, or
 //   reloaded after a long pause) takes about as long to start as it has been waiting plus half
-//   a second, while a fresh connection sounds in a few hundred ms. So pausing such a source lets
-//   go of its connection (the address is kept, the processing state becomes idle) and play()
-//   connects afresh. A pause that comes while setUrl is loading ends that load the same way:
-//   setUrl completes, and play() connects. A stream that has played is paused as it is: it
-//   resumes at once (what the sound server still holds plays on), and a long pause reloads it
-//   anyway (the audio repository's rule).
+//   a second, while a fresh connection sounds in a few hundred ms. So such a source, paused, is
+//   let go 250 ms later (its connection closed, the address kept, the processing state idle),
+//   and play() then connects afresh; a play within those 250 ms (the audio repository's
+//   pause, load, pause, play when it switches addresses while playing) starts it as it is. A
+//   pause that comes while setUrl is loading ends that load the same way: setUrl completes, and
+//   play() connects. A stream that has played is paused as it is: it resumes at once (what the
+//   sound server still holds plays on), and a long pause reloads it anyway (the audio
+//   repository's rule).
 // - Now and then (seen about once in 40 starts on a loaded machine) a loaded stream never
 //   reaches the audio sink: play() reports playing and nothing is heard. A stream whose server
 //   stops sending without closing the connection sounds the same. So while the listener wants
@@ -112,6 +114,7 @@ private:
     std::chrono::milliseconds loadTimeout_;
     std::chrono::milliseconds stallLimit_;
     QTimer stallCheck_;
+    QTimer releaseLater_; // lets go of a prepared, paused source
     QElapsedTimer sinceProgress_;
     qint64 lastPosition_ = -1;
     bool playing_ = false;

@@ -143,7 +143,7 @@ private slots:
         RUN_TASK(l.repo.pause());
     }
 
-    // A pause that comes while the player is still loading ends the load at once (it does not
+    // A pause that comes while the player is still loading ends the load soon (it does not
     // wait for the load or its time-out) and leaves no connection; play then connects and sounds.
     void pauseWhileLoadingEndsTheLoad_data() {
         QTest::addColumn<QString>("kind");
@@ -164,7 +164,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(load->done, 5000); // far below the 30 s time-out
         QVERIFY(!load->failure);
         QVERIFY(!player.playing());
-        QVERIFY(player.processingState() != State::ready);
+        QTRY_VERIFY(player.processingState() == State::idle); // let go, not held paused
         QTRY_COMPARE(server_.listenerCount(), 0);
         if (kind != "live")
             return;
