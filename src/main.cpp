@@ -4,6 +4,7 @@
 #include "common/log.h"
 #include "common/spawn.h"
 #include "platform/crash_reporter.h"
+#include "platform/scene_graph_choice.h"
 #include "platform/single_instance.h"
 #include "runner/dependencies_scope.h"
 #include "runner/guarded_application.h"
@@ -49,6 +50,9 @@ int main(int argc, char* argv[]) {
     Log::openCaptureRegion();
     if (!instance.problem().isEmpty())
         Log::info(QStringLiteral("Later starts may run a second player: ") + instance.problem());
+    // Before the first window: the software scene graph where the GPU renderer is itself a
+    // software rasteriser (it repaints only what changed instead of the whole window).
+    applySceneGraphChoice();
     // What a later start asks for: the window, as the tray's "show_window" shows it. Until the
     // start-up run has finished there is no tray listener yet, and the run shows the window
     // itself.
