@@ -7,6 +7,7 @@
 //   velmora-bench first-frame REALTIME_NS WIDTHxHEIGHT   the window's first frame on screen
 //   velmora-bench home-drawn REALTIME_NS                 the first frame rendered while an item of
 //                                                        type HomeScreen was visible and not empty
+//                                                        and the start-up cover was not
 //   velmora-bench play-at X Y                            a "play" line found the play button here
 //                                                        (global); the script clicks it
 //   velmora-bench pressed MONOTONIC_MS                   that click arrived
@@ -56,6 +57,19 @@ QQuickItem* findVisible(QQuickItem* item, const char* type) {
         if (QQuickItem* found = findVisible(child, type))
             return found;
     return nullptr;
+}
+
+// Whether an item of that object name is visible (the white start-up cover hides what is under it).
+bool findVisibleNamed(QQuickItem* item, const char* name) {
+    if (!item || !item->isVisible() || item->opacity() <= 0.0)
+        return false;
+    if (item->objectName() == QLatin1String(name))
+        return true;
+    const auto children = item->childItems();
+    for (QQuickItem* child : children)
+        if (findVisibleNamed(child, name))
+            return true;
+    return false;
 }
 
 QQuickItem* findButton(QQuickItem* item) {
@@ -110,7 +124,8 @@ private:
         // what the frame it belongs to shows, and that frame is swapped next on that thread.
         connect(window, &QQuickWindow::afterAnimating, this, [this] {
             if (!homeSeen_)
-                homeVisible_ = findVisible(window_->contentItem(), "HomeScreen") != nullptr;
+                homeVisible_ = findVisible(window_->contentItem(), "HomeScreen") != nullptr &&
+                               !findVisibleNamed(window_->contentItem(), "startupCover");
         });
         connect(
             window, &QQuickWindow::afterSynchronizing, this,

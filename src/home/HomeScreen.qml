@@ -23,6 +23,8 @@ Item {
     readonly property bool landscape: FigmaSizer.isLandscape
     // The tall factor: 1.8 in a window whose height is more than 1.8 times its width.
     readonly property real tallFactor: FigmaSizer.isTallWindow ? 1.8 : 1.0
+    // The fish has been decoded once (the start-up cover waits for it).
+    readonly property bool picturesLoaded: fish.picturesLoaded
 
     // Portrait: messenger buttons, 20, title, 20, fish (all the height left), 20, quality band
     // at the bottom. Landscape: 4, title, 20, fish, 20, filled messenger buttons at the bottom.

@@ -19,7 +19,13 @@ Item {
     readonly property bool inited: viewModel.isInited
     readonly property bool offline: viewModel.isOffline
     readonly property int currentIndex: WrapperState.currentIndex
-    readonly property bool coverShown: WrapperState.startingUp
+    // The cover also stays until the large pictures have been decoded once, off the GUI thread
+    // (the background here, the fish on Home), so that the first frame shows them.
+    readonly property bool picturesLoaded: backgroundImage.settled && pageLoader.item !== null
+                                           && pageLoader.item.picturesLoaded
+    property bool _picturesSeen: false
+    onPicturesLoadedChanged: if (picturesLoaded) _picturesSeen = true
+    readonly property bool coverShown: WrapperState.startingUp || !_picturesSeen
 
     // An offline state, or Schedule selected while offline, sends the frame back to Home after
     // the frame.
@@ -45,6 +51,11 @@ Item {
             y: (background.height - height) / 2
             sourceSize.width: Assets.decodeWidth(width * Screen.devicePixelRatio, natural.width)
             smooth: true
+            // Off the GUI thread the first time; later sizes at once, so that a resize never
+            // shows a frame without the background.
+            property bool settled: false
+            asynchronous: !settled
+            onStatusChanged: if (status === Image.Ready || status === Image.Error) settled = true
         }
     }
 
@@ -66,6 +77,7 @@ Item {
             Item {
                 id: page
                 anchors.fill: parent
+                readonly property bool picturesLoaded: homePage.picturesLoaded
 
                 Item {
                     id: appBar
@@ -154,6 +166,7 @@ Item {
                     // Both pages stay alive; only the selected one is shown. The tabs change only
                     // through the tab bar or the program, never by swiping.
                     HomeScreen {
+                        id: homePage
                         objectName: "homePage"
                         anchors.fill: parent
                         visible: root.currentIndex === 0
@@ -192,7 +205,8 @@ Item {
         }
     }
 
-    // The start-up cover: white, in front of everything, until the first updateState.
+    // The start-up cover: white, in front of everything, until the first updateState and the
+    // first decoding of the large pictures.
     Rectangle {
         objectName: "startupCover"
         anchors.fill: parent

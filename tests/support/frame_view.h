@@ -3,13 +3,15 @@
 #include "wrapper/wrapper_state.h"
 
 #include <QQmlEngine>
+#include <QQuickItem>
 #include <QQuickView>
 #include <QSize>
 #include <QTest>
 #include <QUrl>
 
 // Shows the main frame of tests/wrapper/Frame.qml (bundled by the test as qrc:/test/Frame.qml)
-// in `view` at `size`, once its start-up cover is gone. The program's fonts and texts must be
+// in `view` at `size`, once its start-up cover is gone (start-up over and the large pictures
+// decoded). The program's fonts and texts must be
 // installed first.
 inline bool showFrame(QQuickView& view, QSize size) {
     WrapperState::instance()->reset();
@@ -23,5 +25,8 @@ inline bool showFrame(QQuickView& view, QSize size) {
     view.show();
     if (!QTest::qWaitForWindowExposed(&view))
         return false;
-    return QTest::qWaitFor([] { return !WrapperState::instance()->startingUp(); }, 5000);
+    auto* cover = view.rootObject()->findChild<QQuickItem*>(QStringLiteral("startupCover"));
+    if (!cover)
+        return false;
+    return QTest::qWaitFor([cover] { return !cover->isVisible(); }, 5000);
 }

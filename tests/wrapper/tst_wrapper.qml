@@ -85,7 +85,7 @@ TestCase {
         // The schedule panel lays itself out and calls updateState; Home is then selected.
         tryCompare(WrapperState, "startingUp", false)
         compare(WrapperState.currentIndex, 0)
-        verify(!cover.visible)
+        tryCompare(cover, "visible", false)
         verify(findChild(builder.frame, "homePage").visible)
         verify(!findChild(builder.frame, "schedulePage").visible)
     }
@@ -207,8 +207,44 @@ TestCase {
         builder.width = w
         builder.height = h
         builder.model.isInited = true
-        tryCompare(WrapperState, "startingUp", false)
+        tryCompare(findChild(builder.frame, "startupCover"), "visible", false)
         return builder
+    }
+
+    // The background and the fish are decoded off the GUI thread at start; the cover stays until
+    // both are there, so no frame shows the page without them. Later sizes decode them at once:
+    // a resize never draws a frame without them either.
+    function test_coverWaitsForThePictures() {
+        const builder = makeFrame()
+        const cover = findChild(builder.frame, "startupCover")
+        const background = findChild(builder.frame, "backgroundImage")
+        verify(background.asynchronous)
+        let seen = null
+        cover.visibleChanged.connect(() => {
+            if (!cover.visible && seen === null) {
+                const fish = findChild(builder.frame, "fish")
+                seen = { background: background.status, fish: fish ? fish.status : -1,
+                         startingUp: WrapperState.startingUp }
+            }
+        })
+        builder.model.isInited = true
+        tryVerify(() => seen !== null, 5000, "the cover went")
+        compare(seen.background, Image.Ready)
+        compare(seen.fish, Image.Ready)
+        compare(seen.startingUp, false)
+
+        const fish = findChild(builder.frame, "fish")
+        verify(!fish.asynchronous && !background.asynchronous)
+        const decoded = [fish.implicitWidth, background.implicitWidth]
+        const statuses = []
+        for (const image of [fish, background])
+            image.statusChanged.connect(() => statuses.push(image.status))
+        builder.width = 1400
+        builder.height = 1000
+        tryVerify(() => fish.implicitWidth > decoded[0] && background.implicitWidth > decoded[1],
+                  5000, "larger pictures for the larger window")
+        compare(statuses.indexOf(Image.Loading), -1, "a picture was missing while it loaded")
+        verify(!cover.visible)
     }
 
     // Everything that acts on a click shows a pointing hand; the text buttons show the theme's

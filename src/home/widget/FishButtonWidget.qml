@@ -7,7 +7,9 @@ import Velmora
 // high as the page leaves it; the face keeps its size relative to the fish (see FishFace).
 // Pressing the face emits `clicked` in every state, offline included. The pictures are laid out
 // by the size they were drawn at and decoded at the size they are shown; only the face of the
-// current state is loaded.
+// current state is loaded. The fish, the largest picture, is decoded off the GUI thread the first
+// time (`picturesLoaded` tells when that is done) and at once on later size changes, so that a
+// resize never shows a frame without it.
 Item {
     id: root
 
@@ -20,6 +22,8 @@ Item {
     readonly property real faceWidth: FishFace.width(width, height)
     readonly property url faceSource: isOffline ? Assets.buttonOffline
                                                 : (isPlaying ? Assets.buttonPause : Assets.buttonPlay)
+    // The fish has been decoded once (or failed to load, which is logged).
+    readonly property bool picturesLoaded: fish.settled
 
     implicitWidth: FigmaSizer.width - 40
 
@@ -46,6 +50,9 @@ Item {
             fillMode: Image.PreserveAspectFit
             sourceSize.width: Assets.decodeWidth(width * Screen.devicePixelRatio, natural.width)
             smooth: true
+            property bool settled: false
+            asynchronous: !settled
+            onStatusChanged: if (status === Image.Ready || status === Image.Error) settled = true
         }
 
         AbstractButton {
