@@ -49,7 +49,14 @@ Item {
             height: natural.height * cover
             x: (background.width - width) * (1 - 0.4) / 2
             y: (background.height - height) / 2
-            sourceSize.width: Assets.decodeWidth(width * Screen.devicePixelRatio, natural.width)
+            // Not while the window is hidden: its size means nothing then (a hidden maximized
+            // window on X11 reports its normal size), and hiding and showing should decode nothing.
+            Binding on sourceSize {
+                when: root.Window.visibility !== Window.Hidden
+                value: Qt.size(Assets.decodeWidth(backgroundImage.width * Screen.devicePixelRatio,
+                                                  backgroundImage.natural.width), 0)
+                restoreMode: Binding.RestoreNone
+            }
             smooth: true
             // Off the GUI thread the first time; later sizes at once, so that a resize never
             // shows a frame without the background.

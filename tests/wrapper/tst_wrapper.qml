@@ -247,6 +247,39 @@ TestCase {
         verify(!cover.visible)
     }
 
+    // While the window is hidden its size means nothing (a hidden maximized window on X11
+    // reports its normal size): the pictures keep what they decoded, and showing the window
+    // again at its old size decodes nothing.
+    function test_hiddenWindowDecodesNothing() {
+        const builder = shownFrame(1280, 800)
+        const window = testCase.Window.window
+        const pictures = [findChild(builder.frame, "backgroundImage"),
+                          findChild(builder.frame, "fish"), findChild(builder.frame, "faceImage")]
+        const decoded = pictures.map(image => image.implicitWidth)
+        let loads = 0
+        for (const image of pictures)
+            image.implicitWidthChanged.connect(() => loads++)
+        window.hide()
+        try {
+            builder.width = 360
+            builder.height = 480
+            wait(100)
+            compare(loads, 0, "a picture was decoded for a hidden window")
+            builder.width = 1280
+            builder.height = 800
+        } finally {
+            window.show()
+        }
+        tryVerify(() => window.visibility !== Window.Hidden)
+        wait(100)
+        compare(loads, 0, "a picture was decoded again after showing")
+        compare(pictures.map(image => image.implicitWidth), decoded)
+        // A real change of size while shown still decodes at the new size.
+        builder.width = 532
+        builder.height = 768
+        tryVerify(() => loads > 0, 5000, "no picture followed the new size")
+    }
+
     // Everything that acts on a click shows a pointing hand; the text buttons show the theme's
     // overlay, black at 10 %, while hovered, pressed or focused from the keyboard, and only then;
     // a control reached by Tab shows the focus ring.

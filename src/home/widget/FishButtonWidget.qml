@@ -22,6 +22,10 @@ Item {
     readonly property real faceWidth: FishFace.width(width, height)
     readonly property url faceSource: isOffline ? Assets.buttonOffline
                                                 : (isPlaying ? Assets.buttonPause : Assets.buttonPlay)
+    // The pictures keep their decoded size while the window is hidden: its size means nothing
+    // then (a hidden maximized window on X11 reports its normal size), and hiding and showing
+    // should decode nothing.
+    readonly property bool shown: Window.visibility !== Window.Hidden
     // The fish has been decoded once (or failed to load, which is logged).
     readonly property bool picturesLoaded: fish.settled
 
@@ -48,7 +52,13 @@ Item {
             width: natural.width * fit
             height: natural.height * fit
             fillMode: Image.PreserveAspectFit
-            sourceSize.width: Assets.decodeWidth(width * Screen.devicePixelRatio, natural.width)
+            // Not while the window is hidden (see root.shown).
+            Binding on sourceSize {
+                when: root.shown
+                value: Qt.size(Assets.decodeWidth(fish.width * Screen.devicePixelRatio,
+                                                  fish.natural.width), 0)
+                restoreMode: Binding.RestoreNone
+            }
             smooth: true
             property bool settled: false
             asynchronous: !settled
@@ -89,8 +99,12 @@ Item {
                 objectName: "faceImage"
                 source: root.faceSource
                 fillMode: Image.PreserveAspectFit
-                sourceSize.width: Assets.decodeWidth(face.width * Screen.devicePixelRatio,
-                                                     face.natural.width)
+                Binding on sourceSize {
+                    when: root.shown
+                    value: Qt.size(Assets.decodeWidth(face.width * Screen.devicePixelRatio,
+                                                      face.natural.width), 0)
+                    restoreMode: Binding.RestoreNone
+                }
                 smooth: true
             }
             background: null
