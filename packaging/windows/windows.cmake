@@ -17,6 +17,9 @@ install(TARGETS velmora
     RUNTIME DESTINATION .
     RUNTIME_DEPENDENCY_SET velmora_runtime)
 
+# The licence of the keycap font built into the program, which travels with it.
+install(FILES ${PROJECT_SOURCE_DIR}/assets/fonts/VelmoraKeycaps-OFL.txt DESTINATION .)
+
 # The libraries that are not Qt's (QCoro, spdlog, fmt, the compiler's runtime with MinGW), found
 # where the build found them. Qt's own libraries, plugins and QML modules are windeployqt's.
 get_target_property(velmora_qt_core Qt6::Core IMPORTED_LOCATION_RELEASE)

@@ -2,6 +2,7 @@
 
 #include "common/log.h"
 #include "common/theme.h"
+#include "generated/keycap_text.h"
 
 #include <QFont>
 #include <QFontDatabase>
@@ -92,12 +93,19 @@ bool Assets::installFonts() {
     }
     if (family.isEmpty())
         return false;
+    // The keycap font draws the characters that the views show for keycap emoji (KeycapText).
+    // Without it they show the keycaps as sent, so it is not a face the views need.
+    const QString keycaps = QStringLiteral(":/assets/fonts/VelmoraKeycaps.ttf");
+    if (QFontDatabase::addApplicationFont(keycaps) < 0)
+        Log::warning(QStringLiteral("Font not registered: ") + keycaps);
     // The files name their family "Open Sans"; the views ask for "OpenSans". Emoji in the
     // station's titles and schedules come from the system's colour emoji font, before any other
-    // fallback (which may draw them in black and white or not at all).
+    // fallback (which may draw them in black and white or not at all); keycaps from the keycap
+    // font, before it.
     QStringList substitutes;
     if (family != CustomTheme::fontFamily())
         substitutes.append(family);
+    substitutes.append(KeycapText::fontFamily());
     substitutes.append(emojiFontFamily());
     QFont::insertSubstitutions(CustomTheme::fontFamily(), substitutes);
     QFont font(CustomTheme::fontFamily());

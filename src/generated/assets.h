@@ -82,7 +82,8 @@ public:
     // since an Image's implicit size is the decoded one.
     Q_INVOKABLE static QSize naturalSize(const QUrl& picture);
 
-    // The colour emoji font of the platform, the first fallback of the theme's font family.
+    // The colour emoji font of the platform, a fallback of the theme's font family after the
+    // bundled keycap font (see KeycapText).
     static QString emojiFontFamily();
 
     // Registers the bundled OpenSans faces under the theme's family name

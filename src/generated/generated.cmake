@@ -1,5 +1,6 @@
 target_sources(velmora_core PRIVATE
     generated/assets.cpp generated/assets.h
+    generated/keycap_text.cpp generated/keycap_text.h
     generated/l10n.cpp generated/l10n.h
     generated/texts.cpp generated/texts.h
 )
@@ -8,7 +9,8 @@ qt_target_qml_sources(velmora_core QML_FILES generated/SvgPicture.qml)
 # The pictures and fonts of the program, built into its resources:
 #   :/assets/svg/*.svg       vector pictures, as drawn in assets/svg or painted from them
 #   :/assets/images/*        bitmaps rendered at build time from the drawings in assets/images
-#   :/assets/fonts/*.ttf     the OpenSans family, taken from Debian's fonts-open-sans
+#   :/assets/fonts/*.ttf     the OpenSans family, taken from Debian's fonts-open-sans, and the
+#                            keycap font as committed (tools/fonts/make_keycaps.py makes it)
 find_program(VELMORA_RSVG_CONVERT rsvg-convert REQUIRED)
 find_program(VELMORA_IMAGEMAGICK_CONVERT convert REQUIRED)
 set(VELMORA_OPEN_SANS_DIR /usr/share/fonts/truetype/open-sans CACHE PATH
@@ -126,3 +128,9 @@ qt_add_resources(velmora_core velmora_vector_assets
     BASE ${PROJECT_SOURCE_DIR}
     FILES
         ${velmora_assets_in}/svg/globe.svg)
+# The keycap font, derived from the colour emoji font once and committed with its licence.
+qt_add_resources(velmora_core velmora_font_assets
+    PREFIX /
+    BASE ${PROJECT_SOURCE_DIR}
+    FILES
+        ${velmora_assets_in}/fonts/VelmoraKeycaps.ttf)

@@ -364,8 +364,10 @@ Item {
                     anchors.right: timePill.left
                     anchors.rightMargin: 3 * root.s
                     anchors.verticalCenter: parent.verticalCenter
-                    text: entryColumn.name
+                    // Keycap emoji as the keycap font's characters; screen readers get the name.
+                    text: KeycapText.shown(entryColumn.name)
                     textFormat: Text.PlainText
+                    Accessible.name: entryColumn.name
                     wrapMode: Text.Wrap
                     maximumLineCount: 2
                     elide: Text.ElideRight

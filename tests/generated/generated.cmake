@@ -6,3 +6,4 @@ add_test(NAME test_assets_font_dpi_150 COMMAND test_assets textIgnoresTheFontDpi
 velmora_test_properties(test_assets_font_dpi_150 LABELS unit TIMEOUT 60 ENVIRONMENT
     "QT_QPA_PLATFORM=offscreen:configfile=${CMAKE_CURRENT_LIST_DIR}/offscreen_150_percent_text.json"
     VELMORA_TEST_FONT_DPI=144 QT_ENABLE_HIGHDPI_SCALING=0)
+velmora_add_test(test_keycap_text SOURCES generated/test_keycap_text.cpp LABELS unit)

@@ -185,6 +185,32 @@ ScreenTestCase {
         }
     }
 
+    // Keycap emoji in a name are drawn as keycaps, each as wide as another emoji, not as the
+    // font's digit (in the text's brown) beside an empty frame; a long name keeps its two lines
+    // and ellipsis. Screen readers get the names as sent.
+    function test_keycapsInNames() {
+        const screen = makeScreen({ selectedDayIndex: 0 })
+        screen.dayDates = fake.week(1)
+        const keycaps = "1\uFE0F\u20E3 2\u20E3 3\uFE0F\u20E3 "
+        const longName = [1, 2, 3, 4, 5, 6].map(() => keycaps + "Ранкова Ріка").join(" ")
+        // In file order: the list shows the last entry first.
+        screen.schedule.load([{ name: longName, startTime: "08:00" },
+                              { name: "\uD83C\uDFB5", startTime: "09:00" },
+                              { name: "7\uFE0F\u20E3", startTime: "10:00" }])
+        tryVerify(() => rowItems(screen).length === 3)
+        waitForRendering(screen)
+        const items = rowItems(screen)
+        const keycap = findChild(items[0], "entryName"), note = findChild(items[1], "entryName")
+        const wrapped = findChild(items[2], "entryName")
+        fuzzyCompare(keycap.implicitWidth, note.implicitWidth, 1)
+        compare(pixelsNear(grabImage(screen), CustomTheme.textColor, 0.12, regionOf(keycap, screen)), 0)
+        compare(wrapped.lineCount, 2)
+        verify(wrapped.truncated)
+        compare(keycap.Accessible.name, "7\uFE0F\u20E3")
+        compare(wrapped.Accessible.name, longName)
+        verify(items[2].Accessible.name.endsWith(longName))
+    }
+
     function test_loadingShowsHundredShimmeringPlaceholders() {
         const screen = makeScreen({ selectedDayIndex: 6, loading: true }, 532, 768)
         screen.dayDates = fake.week(7)

@@ -3,7 +3,8 @@ import Velmora
 
 // The band with the title on air. A title that fits shows still; one that needs 0.95 of the
 // window's width or more scrolls to the left at 50 px/s, a blank stretch as wide as the window
-// between passes. The scrolling runs only while it is needed and the band can be seen.
+// between passes. The scrolling runs only while it is needed and the band can be seen. Keycap
+// emoji are shown as the keycap font's characters (KeycapText); screen readers get the title.
 Rectangle {
     id: root
 
@@ -17,6 +18,7 @@ Rectangle {
     readonly property bool scrolls: titleWidth >= 0.95 * bandWidth
     readonly property bool marqueeRunning: marqueeAnimation.running
     readonly property real pixelsPerSecond: 50
+    readonly property string shownTitle: KeycapText.shown(title)
 
     implicitWidth: bandWidth
     implicitHeight: 86 * textFactor * FigmaSizer.scale
@@ -26,7 +28,7 @@ Rectangle {
     TextMetrics {
         id: metrics
         font: stillText.font
-        text: root.title
+        text: root.shownTitle
     }
 
     Text {
@@ -34,9 +36,10 @@ Rectangle {
         objectName: "stillTitle"
         anchors.centerIn: parent
         visible: !root.scrolls
-        text: root.title
+        text: root.shownTitle
         textFormat: Text.PlainText
         wrapMode: Text.NoWrap
+        Accessible.name: root.title
         font.pixelSize: Math.round(28 * root.textFactor * FigmaSizer.scale)
         font.weight: Font.Bold
         color: CustomTheme.textColor
@@ -53,9 +56,10 @@ Rectangle {
             // Two copies, so that the next pass enters while the last one leaves.
             model: root.scrolls ? 2 : 0
             Text {
-                text: root.title
+                text: root.shownTitle
                 textFormat: Text.PlainText
                 wrapMode: Text.NoWrap
+                Accessible.name: root.title
                 font: stillText.font
                 color: stillText.color
             }

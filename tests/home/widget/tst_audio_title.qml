@@ -50,6 +50,38 @@ ScreenTestCase {
         fuzzyCompare(band.titleWidth, findChild(band, "stillTitle").implicitWidth, 1)
     }
 
+    // A keycap emoji is drawn as one keycap, as wide as another emoji, not as the font's digit
+    // (in the text's brown) beside an empty frame; it is measured as drawn. Screen readers get
+    // the title as sent.
+    function test_keycapDrawnWhole_data() {
+        return [
+            { tag: "with U+FE0F", title: "1\uFE0F\u20E3" },
+            { tag: "without U+FE0F", title: "1\u20E3" },
+            { tag: "hash", title: "#\uFE0F\u20E3" },
+        ]
+    }
+
+    function test_keycapDrawnWhole(data) {
+        const note = createTemporaryObject(titleComponent, testCase, { title: "\uD83C\uDFB5" })
+        const noteWidth = findChild(note, "stillTitle").implicitWidth
+        note.visible = false
+        const band = createTemporaryObject(titleComponent, testCase, { title: data.title })
+        const text = findChild(band, "stillTitle")
+        verify(text.visible)
+        fuzzyCompare(text.implicitWidth, noteWidth, 1)
+        fuzzyCompare(band.titleWidth, text.implicitWidth, 1)
+        compare(band.Accessible.name, data.title)
+        compare(text.Accessible.name, data.title)
+        waitForRendering(band)
+        const image = grabImage(band)
+        const region = regionOf(text, band)
+        // No pixel in the text's brown: the digit is the keycap's own.
+        compare(pixelsNear(image, CustomTheme.textColor, 0.12, region), 0)
+        // The keycap covers a good part of the text's box.
+        const area = region.width * region.height
+        verify(area - pixelsNear(image, image.pixel(2, 2), 0.05, region) > area / 4)
+    }
+
     function test_threshold_data() {
         // The window width at which the title is exactly 0.95 of it, times a factor.
         return [
