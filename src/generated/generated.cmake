@@ -4,7 +4,7 @@ target_sources(velmora_core PRIVATE
     generated/l10n.cpp generated/l10n.h
     generated/texts.cpp generated/texts.h
 )
-qt_target_qml_sources(velmora_core QML_FILES generated/SvgPicture.qml)
+qt_target_qml_sources(velmora_core QML_FILES generated/SvgPicture.qml generated/BitmapPicture.qml)
 
 # The pictures and fonts of the program, built into its resources:
 #   :/assets/svg/*.svg       vector pictures, as drawn in assets/svg or painted from them

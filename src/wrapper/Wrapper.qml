@@ -21,11 +21,11 @@ Item {
     readonly property int currentIndex: WrapperState.currentIndex
     // The cover also stays until the large pictures have been decoded once, off the GUI thread
     // (the background here, the fish on Home), so that the first frame shows them.
+    // Once true it stays: the pictures' `settled` never turns back, and the pages, once made,
+    // stay.
     readonly property bool picturesLoaded: backgroundImage.settled && pageLoader.item !== null
                                            && pageLoader.item.picturesLoaded
-    property bool _picturesSeen: false
-    onPicturesLoadedChanged: if (picturesLoaded) _picturesSeen = true
-    readonly property bool coverShown: WrapperState.startingUp || !_picturesSeen
+    readonly property bool coverShown: WrapperState.startingUp || !picturesLoaded
 
     // An offline state, or Schedule selected while offline, sends the frame back to Home after
     // the frame.
@@ -38,31 +38,17 @@ Item {
         id: background
         anchors.fill: parent
         clip: true
-        Image {
+        BitmapPicture {
             id: backgroundImage
             objectName: "backgroundImage"
             source: Assets.bg
-            readonly property size natural: Assets.naturalSize(Assets.bg)
             readonly property real cover: natural.width > 0 && natural.height > 0
                 ? Math.max(background.width / natural.width, background.height / natural.height) : 1
             width: natural.width * cover
             height: natural.height * cover
             x: (background.width - width) * (1 - 0.4) / 2
             y: (background.height - height) / 2
-            // Not while the window is hidden: its size means nothing then (a hidden maximized
-            // window on X11 reports its normal size), and hiding and showing should decode nothing.
-            Binding on sourceSize {
-                when: root.Window.visibility !== Window.Hidden
-                value: Qt.size(Assets.decodeWidth(backgroundImage.width * Screen.devicePixelRatio,
-                                                  backgroundImage.natural.width), 0)
-                restoreMode: Binding.RestoreNone
-            }
-            smooth: true
-            // Off the GUI thread the first time; later sizes at once, so that a resize never
-            // shows a frame without the background.
-            property bool settled: false
-            asynchronous: !settled
-            onStatusChanged: if (status === Image.Ready || status === Image.Error) settled = true
+            offThreadFirst: true
         }
     }
 

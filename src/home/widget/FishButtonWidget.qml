@@ -8,8 +8,7 @@ import Velmora
 // Pressing the face emits `clicked` in every state, offline included. The pictures are laid out
 // by the size they were drawn at and decoded at the size they are shown; only the face of the
 // current state is loaded. The fish, the largest picture, is decoded off the GUI thread the first
-// time (`picturesLoaded` tells when that is done) and at once on later size changes, so that a
-// resize never shows a frame without it.
+// time (`picturesLoaded` tells when that is done; see BitmapPicture).
 Item {
     id: root
 
@@ -22,10 +21,6 @@ Item {
     readonly property real faceWidth: FishFace.width(width, height)
     readonly property url faceSource: isOffline ? Assets.buttonOffline
                                                 : (isPlaying ? Assets.buttonPause : Assets.buttonPlay)
-    // The pictures keep their decoded size while the window is hidden: its size means nothing
-    // then (a hidden maximized window on X11 reports its normal size), and hiding and showing
-    // should decode nothing.
-    readonly property bool shown: Window.visibility !== Window.Hidden
     // The fish has been decoded once (or failed to load, which is logged).
     readonly property bool picturesLoaded: fish.settled
 
@@ -39,11 +34,10 @@ Item {
         x: (root.width - width) / 2
         y: (root.height - height) * (root.portrait ? 0.4 : 0.5)
 
-        Image {
+        BitmapPicture {
             id: fish
             objectName: "fish"
             // The natural size, reduced to fit the area with the proportions kept.
-            readonly property size natural: Assets.naturalSize(Assets.fishPlay)
             readonly property real fit: (natural.width > 0 && natural.height > 0)
                 ? Math.min(1, root.width / natural.width, root.height / natural.height) : 0
             x: (group.width - width) / 2
@@ -52,17 +46,7 @@ Item {
             width: natural.width * fit
             height: natural.height * fit
             fillMode: Image.PreserveAspectFit
-            // Not while the window is hidden (see root.shown).
-            Binding on sourceSize {
-                when: root.shown
-                value: Qt.size(Assets.decodeWidth(fish.width * Screen.devicePixelRatio,
-                                                  fish.natural.width), 0)
-                restoreMode: Binding.RestoreNone
-            }
-            smooth: true
-            property bool settled: false
-            asynchronous: !settled
-            onStatusChanged: if (status === Image.Ready || status === Image.Error) settled = true
+            offThreadFirst: true
         }
 
         AbstractButton {
@@ -94,18 +78,11 @@ Item {
                 radius: width / 2
             }
 
-            contentItem: Image {
+            contentItem: BitmapPicture {
                 id: faceImage
                 objectName: "faceImage"
                 source: root.faceSource
                 fillMode: Image.PreserveAspectFit
-                Binding on sourceSize {
-                    when: root.shown
-                    value: Qt.size(Assets.decodeWidth(face.width * Screen.devicePixelRatio,
-                                                      face.natural.width), 0)
-                    restoreMode: Binding.RestoreNone
-                }
-                smooth: true
             }
             background: null
         }
