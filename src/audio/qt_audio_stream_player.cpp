@@ -29,8 +29,10 @@ bool loadIsSettled(QMediaPlayer::MediaStatus status) {
 } // namespace
 
 QtAudioStreamPlayer::QtAudioStreamPlayer(std::chrono::milliseconds loadTimeout,
-                                         std::chrono::milliseconds stallLimit, QObject* parent)
+                                         std::chrono::milliseconds stallLimit,
+                                         MediaMessagePump::Beats beats, QObject* parent)
     : AudioStreamPlayer(parent)
+    , pump_(beats)
     , stationBase_(QString::fromUtf8(build_settings::kStationBaseUrl), QUrl::StrictMode)
     , loadTimeout_(loadTimeout)
     , stallLimit_(stallLimit) {
@@ -47,12 +49,16 @@ QtAudioStreamPlayer::QtAudioStreamPlayer(std::chrono::milliseconds loadTimeout,
 void QtAudioStreamPlayer::startBackend() {
     if (player_)
         return;
-    output_ = std::make_unique<QAudioOutput>();
-    player_ = std::make_unique<QMediaPlayer>();
+    pump_.adopt([this] {
+        output_ = std::make_unique<QAudioOutput>();
+        player_ = std::make_unique<QMediaPlayer>();
+    });
     player_->setAudioOutput(output_.get());
     output_->setVolume(float(volume_));
     connect(player_.get(), &QMediaPlayer::mediaStatusChanged, this,
             [this](QMediaPlayer::MediaStatus status) {
+                if (player_->source().isEmpty() && status != QMediaPlayer::NoMedia)
+                    return; // a late report on a source already let go
                 if (status == QMediaPlayer::LoadedMedia || status == QMediaPlayer::BufferedMedia)
                     loaded_ = true;
                 else if (status == QMediaPlayer::NoMedia || status == QMediaPlayer::LoadingMedia ||
@@ -110,7 +116,10 @@ QtAudioStreamPlayer::stateOf(QMediaPlayer::MediaStatus status) const {
 }
 
 AudioStreamPlayer::ProcessingState QtAudioStreamPlayer::processingState() const {
-    return player_ ? stateOf(player_->mediaStatus()) : ProcessingState::idle;
+    // Without a source the player is idle, whatever late report Qt has applied since.
+    if (!player_ || player_->source().isEmpty())
+        return ProcessingState::idle;
+    return stateOf(player_->mediaStatus());
 }
 
 void QtAudioStreamPlayer::notifyIfChanged() {
@@ -145,6 +154,7 @@ void QtAudioStreamPlayer::watchProgress() {
 }
 
 void QtAudioStreamPlayer::reconnect() {
+    pump_.hurry();
     player_->setSource(QUrl());
     loaded_ = false;
     ended_ = false;
@@ -178,6 +188,7 @@ QCoro::Task<void> QtAudioStreamPlayer::setUrl(QString url) {
     }
 
     startBackend();
+    pump_.hurry();
     const quint64 generation = ++loadGeneration_;
     loadFailure_.reset();
     // Qt ignores a source equal to the one it holds: clear it first to really reconnect.
@@ -229,6 +240,7 @@ QCoro::Task<void> QtAudioStreamPlayer::play() {
         // start it afresh.
         reconnect();
     } else {
+        pump_.hurry();
         player_->play();
         played_ = !player_->source().isEmpty();
         progressMade();
@@ -242,6 +254,7 @@ QCoro::Task<void> QtAudioStreamPlayer::pause() {
     playing_ = false;
     stallCheck_.stop();
     if (player_ && !player_->source().isEmpty()) {
+        pump_.hurry();
         if (player_->isSeekable() || played_)
             player_->pause();
         else

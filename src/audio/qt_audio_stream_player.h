@@ -1,6 +1,7 @@
 #pragma once
 
 #include "audio/audio_stream_player.h"
+#include "audio/media_message_pump.h"
 
 #include <QAudioOutput>
 #include <QElapsedTimer>
@@ -65,12 +66,16 @@
 //   first setUrl, which comes after the window has drawn and the station has answered; until
 //   then pause() has nothing to pause, play() nothing to start, and the volume is kept for later.
 //   Starting it logs which media backend Qt loaded.
+// - The backend's messages reach this thread through a MediaMessagePump (media_message_pump.h):
+//   quickly for a while after each setUrl, play and pause, in batches otherwise. A message can
+//   so come after a call that cleared the source (Qt then reports "buffering" for no source at
+//   all): without a source the player counts as idle, whatever Qt reports.
 class QtAudioStreamPlayer : public AudioStreamPlayer {
     Q_OBJECT
 public:
     explicit QtAudioStreamPlayer(std::chrono::milliseconds loadTimeout = std::chrono::seconds(20),
                                  std::chrono::milliseconds stallLimit = std::chrono::seconds(10),
-                                 QObject* parent = nullptr);
+                                 MediaMessagePump::Beats beats = {}, QObject* parent = nullptr);
     ~QtAudioStreamPlayer() override;
 
     bool playing() const override { return playing_; }
@@ -85,6 +90,8 @@ public:
     // The address the media player holds (none before the backend starts). No caller in the
     // program; tests use it.
     QUrl mediaSource() const { return player_ ? player_->source() : QUrl(); }
+    // Where the backend's messages come through. No caller in the program; tests use it.
+    MediaMessagePump& messagePump() { return pump_; }
 
     // The media backend Qt loaded into this process ("gstreamer", "ffmpeg", ...), or what is
     // known about it where the loaded libraries can't be listed.
@@ -106,6 +113,7 @@ private:
     void watchProgress();
     void progressMade();
 
+    MediaMessagePump pump_;                // made before the player, gone after it
     std::unique_ptr<QAudioOutput> output_; // from the first setUrl on
     std::unique_ptr<QMediaPlayer> player_;
     double volume_ = 1.0;

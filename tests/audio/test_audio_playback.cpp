@@ -214,6 +214,35 @@ private slots:
         RUN_TASK(l.repo.pause());
     }
 
+    // The backend's messages reach the player through its pump: quickly for a while after a
+    // play, then only at the calm beat. With a calm beat far longer than the test, the end of a
+    // dropped stream is not reported until the pump dispatches, and then at once.
+    void theBackendsMessagesWaitForThePump() {
+#if !defined(Q_OS_LINUX)
+        QSKIP("the backend's messages come through the pump only where Qt runs a GLib loop");
+#endif
+        SinkRecorder& sink = *sink_;
+        QtAudioStreamPlayer player(20s, 1h, MediaMessagePump::Beats{20ms, 1h, 3s});
+        RUN_TASK(player.setUrl(server_.url("/hi.mp3")));
+        const qint64 playAt = clock_.elapsed();
+        RUN_TASK(player.play());
+        QTRY_VERIFY_WITH_TIMEOUT(sink.firstSoundAfter(playAt).has_value(), kHearWithinMs);
+        QTest::qWait(3500); // past the quick beats of the play
+        server_.dropListeners();
+        // The buffered seconds play out and the stream ends: the sink goes quiet.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                const qint64 now = clock_.elapsed();
+                return sink.peakBetween(now - 500, now) == 0;
+            }(),
+            20000);
+        // Its end has reached the sink, and the message on it waits for the pump.
+        QTest::qWait(3000);
+        QVERIFY(player.processingState() != State::completed);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (player.messagePump().dispatch(), player.processingState() == State::completed), 20000);
+    }
+
     // A stream that stops coming while the connection stays open: once the position has stood
     // still for the stall limit, the player connects again and sound comes back. Paused, it
     // leaves a held stream alone.
