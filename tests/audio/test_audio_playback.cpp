@@ -45,6 +45,12 @@ class TestAudioPlayback : public QObject {
     QElapsedTimer clock_;
     std::unique_ptr<SinkRecorder> sink_;
 
+    // Nothing heard for the last half second.
+    bool quietNow() const {
+        const qint64 now = clock_.elapsed();
+        return sink_->peakBetween(now - 500, now) == 0;
+    }
+
 private slots:
     void initTestCase() {
         useTestStandardPaths();
@@ -230,12 +236,7 @@ private slots:
         QTest::qWait(3500); // past the quick beats of the play
         server_.dropListeners();
         // The buffered seconds play out and the stream ends: the sink goes quiet.
-        QTRY_VERIFY_WITH_TIMEOUT(
-            [&] {
-                const qint64 now = clock_.elapsed();
-                return sink.peakBetween(now - 500, now) == 0;
-            }(),
-            20000);
+        QTRY_VERIFY_WITH_TIMEOUT(quietNow(), 20000);
         // Its end has reached the sink, and the message on it waits for the pump.
         QTest::qWait(3000);
         QVERIFY(player.processingState() != State::completed);
@@ -258,12 +259,7 @@ private slots:
         const int before = server_.connectionCount();
         server_.holdListeners();
         // The buffered audio plays out and the sink goes quiet, on the same connection.
-        QTRY_VERIFY_WITH_TIMEOUT(
-            [&] {
-                const qint64 now = clock_.elapsed();
-                return sink.peakBetween(now - 500, now) == 0;
-            }(),
-            20000);
+        QTRY_VERIFY_WITH_TIMEOUT(quietNow(), 20000);
         const qint64 quietAt = clock_.elapsed();
         QTRY_COMPARE_WITH_TIMEOUT(server_.connectionCount(), before + 1, 20000);
         QTRY_VERIFY_WITH_TIMEOUT(sink.firstSoundAfter(quietAt).has_value(), kHearWithinMs);
