@@ -1,6 +1,7 @@
 #include "build_settings.h"
 #include "common/custom_tray_listener.h"
 #include "common/failure_hooks.h"
+#include "common/first_page_latch.h"
 #include "common/log.h"
 #include "common/spawn.h"
 #include "platform/crash_reporter.h"
@@ -64,6 +65,9 @@ int main(int argc, char* argv[]) {
 
     // Until the start-up run installs its hook, a view failure is logged by this one.
     installFallbackToolkitHook();
+
+    // What can wait until the first page is on screen (the media backend) waits for it.
+    FirstPageLatch::instance()->close(std::chrono::seconds(5));
 
     QQmlApplicationEngine engine;
     routeViewFailuresToHook(engine);

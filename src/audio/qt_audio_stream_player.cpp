@@ -4,6 +4,7 @@
 #include "common/address_rules.h"
 #include "common/await_signal.h"
 #include "common/errors.h"
+#include "common/first_page_latch.h"
 #include "common/log.h"
 
 #include <QElapsedTimer>
@@ -187,6 +188,14 @@ QCoro::Task<void> QtAudioStreamPlayer::setUrl(QString url) {
         throw Error(QStringLiteral("Refused the stream address %1: %2").arg(shown, *refusal));
     }
 
+    QPointer<QtAudioStreamPlayer> self(this);
+    if (!player_) {
+        // The backend starts once the listener sees the first page, not under the start-up
+        // cover (common/first_page_latch.h).
+        co_await FirstPageLatch::instance()->opened();
+        if (!self)
+            throw Error(QStringLiteral("The player went away while loading %1").arg(url));
+    }
     startBackend();
     pump_.hurry();
     const quint64 generation = ++loadGeneration_;
@@ -203,7 +212,6 @@ QCoro::Task<void> QtAudioStreamPlayer::setUrl(QString url) {
     progressMade(); // a new source gets the whole time to start
     notifyIfChanged();
 
-    QPointer<QtAudioStreamPlayer> self(this);
     QElapsedTimer waited;
     waited.start();
     while (true) {

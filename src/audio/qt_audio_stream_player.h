@@ -63,8 +63,9 @@
 // - Starting the media backend (the first QMediaPlayer and QAudioOutput of the process: device
 //   enumeration, sound-server connections, plugin loading) takes from a few hundred ms to
 //   seconds, all on this thread. So the constructor starts nothing: the backend starts with the
-//   first setUrl, which comes after the window has drawn and the station has answered; until
-//   then pause() has nothing to pause, play() nothing to start, and the volume is kept for later.
+//   first setUrl, once the first page is on screen (FirstPageLatch) and the station has
+//   answered; until then pause() has nothing to pause, play() nothing to start, and the volume
+//   is kept for later.
 //   Starting it logs which media backend Qt loaded.
 // - The backend's messages reach this thread through a MediaMessagePump (media_message_pump.h):
 //   quickly for a while after each setUrl, play and pause, in batches otherwise. A message can

@@ -6,6 +6,7 @@ target_sources(velmora_core PRIVATE
     common/errors.cpp common/errors.h
     common/failure_hooks.cpp common/failure_hooks.h
     common/figma_sizer.cpp common/figma_sizer.h
+    common/first_page_latch.cpp common/first_page_latch.h
     common/log.cpp common/log.h
     common/spawn.cpp common/spawn.h
     common/state_container.cpp common/state_container.h

@@ -198,6 +198,18 @@ Item {
         }
     }
 
+    // The first frame without the cover shows the first page: what waited for it may start
+    // (FirstPageLatch).
+    property bool firstPageDrawn: false
+    Connections {
+        target: root.Window.window
+        enabled: !root.coverShown && !root.firstPageDrawn
+        function onFrameSwapped() {
+            root.firstPageDrawn = true
+            FirstPageLatch.open()
+        }
+    }
+
     // The start-up cover: white, in front of everything, until the first updateState and the
     // first decoding of the large pictures.
     Rectangle {

@@ -3,6 +3,7 @@
 #include "audio/audio_repository_windows.h"
 #include "audio/qt_audio_stream_player.h"
 #include "common/errors.h"
+#include "common/first_page_latch.h"
 #include "stream_server.h"
 #include "support/http_test_server.h"
 #include "support/sink_recorder.h"
@@ -147,6 +148,26 @@ private slots:
         const qint64 now = clock_.elapsed();
         QVERIFY(sink.rmsBetween(now - 1000, now) > 0.05);
         RUN_TASK(l.repo.pause());
+    }
+
+    // At start the program holds the backend back until its first page is on screen: the
+    // first address waits for that, then loads as ever.
+    void theBackendWaitsForTheFirstPage() {
+        LogRecorder log;
+        FirstPageLatch& latch = *FirstPageLatch::instance();
+        latch.close(1h);
+        QtAudioStreamPlayer player;
+        auto load = startTask(player.setUrl(server_.url("/hi.mp3")));
+        QTest::qWait(500);
+        const bool waited = !load->done;
+        const qsizetype startedEarly = log.lines(LogLevel::Info).filter("Media backend: ").size();
+        latch.open();
+        QVERIFY(waited);
+        QCOMPARE(startedEarly, 0);
+        QTRY_VERIFY_WITH_TIMEOUT(load->done, 20000);
+        QVERIFY(!load->failure);
+        QCOMPARE(log.lines(LogLevel::Info).filter("Media backend: ").size(), 1);
+        QVERIFY(player.processingState() != State::idle);
     }
 
     // A pause that comes while the player is still loading ends the load soon (it does not

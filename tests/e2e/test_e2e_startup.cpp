@@ -2,6 +2,7 @@
 // harness's own probes checked against known input.
 #include "support/e2e_session.h"
 
+#include <QFile>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
@@ -26,6 +27,14 @@ private slots:
         const QString output = session.playerOutput();
         QVERIFY2(!output.contains(QStringLiteral(" E | ")), qPrintable(output));
         QVERIFY2(!output.contains(QStringLiteral("failed to load component")), qPrintable(output));
+        // The media backend started once the first page was on screen, not under the cover.
+        QFile logFile(session.homePath() +
+                      QStringLiteral("/data/Velmora/Velmora/logs/velmora.log"));
+        QVERIFY(logFile.open(QIODevice::ReadOnly));
+        const QByteArray log = logFile.readAll();
+        const qsizetype pageShown = log.indexOf("First page on screen");
+        const qsizetype backendStarted = log.indexOf("Media backend: ");
+        QVERIFY2(pageShown >= 0 && backendStarted > pageShown, log.constData());
     }
 
     // A cold start shows the main window, titled with the program's name and maximized over
