@@ -67,7 +67,7 @@ int main(int argc, char* argv[]) {
     installFallbackToolkitHook();
 
     // What can wait until the first page is on screen (the media backend) waits for it.
-    FirstPageLatch::instance()->close(std::chrono::seconds(5));
+    FirstPageLatch::instance()->close(std::chrono::seconds(10));
 
     QQmlApplicationEngine engine;
     routeViewFailuresToHook(engine);

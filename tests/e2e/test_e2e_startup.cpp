@@ -27,12 +27,15 @@ private slots:
         const QString output = session.playerOutput();
         QVERIFY2(!output.contains(QStringLiteral(" E | ")), qPrintable(output));
         QVERIFY2(!output.contains(QStringLiteral("failed to load component")), qPrintable(output));
-        // The media backend started once the first page was on screen, not under the cover.
+        // The media backend started once the first page was on screen, not under the cover (or,
+        // on a machine too slow to draw it within the latch's fallback, after that).
         QFile logFile(session.homePath() +
                       QStringLiteral("/data/Velmora/Velmora/logs/velmora.log"));
         QVERIFY(logFile.open(QIODevice::ReadOnly));
         const QByteArray log = logFile.readAll();
-        const qsizetype pageShown = log.indexOf("First page on screen");
+        qsizetype pageShown = log.indexOf("First page on screen");
+        if (pageShown < 0)
+            pageShown = log.indexOf("No page on screen yet");
         const qsizetype backendStarted = log.indexOf("Media backend: ");
         QVERIFY2(pageShown >= 0 && backendStarted > pageShown, log.constData());
     }

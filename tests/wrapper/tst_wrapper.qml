@@ -80,6 +80,7 @@ TestCase {
         compare(findChild(builder.frame, "appBar"), null)
         wait(50)
         verify(cover.visible)
+        verify(!builder.frame.firstPageDrawn)
 
         builder.model.isInited = true
         // The schedule panel lays itself out and calls updateState; Home is then selected.
@@ -88,6 +89,8 @@ TestCase {
         tryCompare(cover, "visible", false)
         verify(findChild(builder.frame, "homePage").visible)
         verify(!findChild(builder.frame, "schedulePage").visible)
+        // The frame after that reports the first page (what waited for it may start).
+        tryVerify(() => builder.frame.firstPageDrawn, 5000, "the first page was reported")
     }
 
     function test_updateStateActsAfterTheFrame() {
