@@ -12,6 +12,14 @@ GMainContext* mediaContext() {
     static GMainContext* const context = g_main_context_new();
     return context;
 }
+
+// The pump's context is the thread's default while it lives.
+struct MediaContextAsDefault {
+    MediaContextAsDefault() { g_main_context_push_thread_default(mediaContext()); }
+    ~MediaContextAsDefault() { g_main_context_pop_thread_default(mediaContext()); }
+    MediaContextAsDefault(const MediaContextAsDefault&) = delete;
+    MediaContextAsDefault& operator=(const MediaContextAsDefault&) = delete;
+};
 #endif
 // A bus posts faster than any beat; what is left waits for the next one.
 constexpr int kMostPerBeat = 512;
@@ -26,14 +34,10 @@ MediaMessagePump::MediaMessagePump(Beats beats, QObject* parent)
 
 void MediaMessagePump::adopt(const std::function<void()>& make) {
 #if defined(VELMORA_GLIB_MEDIA_MESSAGES)
-    g_main_context_push_thread_default(mediaContext());
-    try {
+    {
+        const MediaContextAsDefault asDefault;
         make();
-    } catch (...) {
-        g_main_context_pop_thread_default(mediaContext());
-        throw;
     }
-    g_main_context_pop_thread_default(mediaContext());
     hurry();
 #else
     make();
@@ -49,8 +53,7 @@ void MediaMessagePump::hurry() {
 
 void MediaMessagePump::beat() {
     dispatch();
-    if (timer_.interval() != beats_.calm.count() && hurried_.isValid() &&
-        hurried_.elapsed() >= beats_.hurryFor.count())
+    if (timer_.interval() != beats_.calm.count() && hurried_.elapsed() >= beats_.hurryFor.count())
         timer_.start(beats_.calm);
 }
 

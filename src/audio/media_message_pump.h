@@ -30,8 +30,6 @@ public:
     };
 
     explicit MediaMessagePump(Beats beats, QObject* parent = nullptr);
-    MediaMessagePump()
-        : MediaMessagePump(Beats{}) {}
 
     // Runs `make` (which makes the media player and its output) with the pump's context as the
     // thread's default, and starts beating.
@@ -47,6 +45,6 @@ private:
     void beat();
 
     Beats beats_;
-    QTimer timer_;
+    QTimer timer_; // at `quick` only after a hurry, so `hurried_` has started then
     QElapsedTimer hurried_;
 };

@@ -29,7 +29,6 @@ public:
     void close(std::chrono::milliseconds fallback);
     // The first page has been drawn (logged when it opens the latch).
     Q_INVOKABLE void open();
-    bool isOpen() const { return open_; }
     // Resumes once the latch is open: at once if it is.
     QCoro::Task<void> opened();
 
