@@ -86,7 +86,8 @@ int main(int argc, char** argv) {
     const QCommandLineOption burst(QStringLiteral("burst"),
                                    QStringLiteral("Bytes of audio sent at once to a new "
                                                   "listener."),
-                                   QStringLiteral("bytes"), QStringLiteral("32768"));
+                                   QStringLiteral("bytes"),
+                                   QString::number(station::StationOptions{}.burstBytes));
     const QCommandLineOption streamUrlHi(
         QStringLiteral("stream-url-hi"),
         QStringLiteral("High-quality stream address written into the configuration, to have the "

@@ -40,10 +40,11 @@ struct StationOptions {
     QString publicUrl;          // the address written into documents; empty: http://HOST:PORT
     int titlePeriodMs = 20000;  // how long a title stays on air
     Fault fault = Fault::None;
-    QString faultPath;             // the fault hits only paths starting with this; empty: all
-    QString logFile;               // each request is appended here as a JSON line; empty: none
-    int requestLogLimit = 10000;   // the control endpoint's request log keeps the last ones
-    qint64 burstBytes = 32 * 1024; // audio sent at once to a new listener, like a radio server
+    QString faultPath;           // the fault hits only paths starting with this; empty: all
+    QString logFile;             // each request is appended here as a JSON line; empty: none
+    int requestLogLimit = 10000; // the control endpoint's request log keeps the last ones
+    // Audio sent at once to a new listener: 64 KiB, what radio servers send by default.
+    qint64 burstBytes = 64 * 1024;
     // Stream addresses written into the configuration instead of this station's own streams
     // (to have the player listen to another radio server); empty: its own.
     QString streamUrlHi;
