@@ -194,6 +194,10 @@ private slots:
                      .status,
                  200);
         QCOMPARE(title(), given);
+        // Form encoding: '+' stands for a space, "%2B" for a plus.
+        QCOMPARE(httpPost(network_, control(QStringLiteral("/control/title?text=A+b%2B1"))).status,
+                 200);
+        QCOMPARE(title(), QStringLiteral("A b+1"));
         QCOMPARE(httpPost(network_, control(QStringLiteral("/control/title/next"))).status, 200);
         QVERIFY(title() != given);
 

@@ -371,7 +371,8 @@ void StationServer::handleControl(QTcpSocket* socket) {
     Request request;
     if (!readRequest(socket, &request))
         return;
-    const QUrlQuery query(QString::fromUtf8(request.query));
+    // Form encoding, as curl's --data-urlencode writes it: '+' is a space, a plus is "%2B".
+    const QUrlQuery query(QString::fromUtf8(request.query).replace(u'+', QStringLiteral("%20")));
     const QString path = QString::fromUtf8(request.path);
     const bool post = request.method == "POST";
     const auto reply = [&](int status, const Json& body) {
