@@ -25,7 +25,7 @@ class MediaMessagePump : public QObject {
 public:
     struct Beats {
         std::chrono::milliseconds quick{20};
-        std::chrono::milliseconds calm{250};
+        std::chrono::milliseconds calm{500};
         std::chrono::milliseconds hurryFor{3000};
     };
 
