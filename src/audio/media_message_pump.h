@@ -25,6 +25,8 @@ class MediaMessagePump : public QObject {
 public:
     struct Beats {
         std::chrono::milliseconds quick{20};
+        // Qt puts a 500 ms timer on the ticks of the backend's 100 ms position timer; 250 ms
+        // would wake the thread twice a second on its own.
         std::chrono::milliseconds calm{500};
         std::chrono::milliseconds hurryFor{3000};
     };
