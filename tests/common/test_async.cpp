@@ -1,10 +1,12 @@
 #include "common/await_signal.h"
 #include "common/errors.h"
 #include "common/spawn.h"
+#include "support/task_runner.h"
 #include "support/test_env.h"
 
 #include <QSignalSpy>
 #include <QTest>
+#include <memory>
 
 using namespace std::chrono_literals;
 
@@ -72,6 +74,17 @@ private slots:
         }(&done));
         QVERIFY(!done);
         QTRY_VERIFY(done);
+    }
+
+    // A task's move-only value comes out of runTask whole.
+    void runTaskReturnsAMoveOnlyValue() {
+        const auto out = runTask([]() -> QCoro::Task<std::unique_ptr<int>> {
+            co_await delayFor(1ms);
+            co_return std::make_unique<int>(7);
+        }());
+        QVERIFY(out.succeeded());
+        QVERIFY(out.get() != nullptr);
+        QCOMPARE(*out.get(), 7);
     }
 
     void spawnLogsEscapingFailureOnceWithStack() {

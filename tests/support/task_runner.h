@@ -89,7 +89,7 @@ template <typename T>
 TaskOutcome<T> runTask(QCoro::Task<T> task, int timeoutMs = 20000) {
     const auto out = startTask(std::move(task));
     (void)QTest::qWaitFor([&out] { return out->done; }, timeoutMs);
-    return *out;
+    return std::move(*out); // moved, so that a move-only value can be returned
 }
 
 // Runs the task to its end and fails the test when it fails or doesn't end within 30 s (generous:
