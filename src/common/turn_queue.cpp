@@ -14,8 +14,10 @@ QCoro::Task<TurnQueue::Turn> TurnQueue::waitFor(quint64 number) {
 }
 
 void TurnQueue::end(quint64 number) {
-    if (number != current_)
-        return; // not the running turn: a turn ends once
+    // Only the running turn exists (waitFor makes a Turn once its number is current) and it
+    // ends once (a moved-from Turn holds no queue).
+    Q_ASSERT(number == current_);
+    Q_UNUSED(number);
     ++current_;
     emit turnEnded();
 }
