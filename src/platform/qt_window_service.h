@@ -12,9 +12,6 @@
 class QtWindowService : public WindowService {
     Q_OBJECT
 public:
-    static constexpr int minimumWidth = 360;
-    static constexpr int minimumHeight = 480;
-
     explicit QtWindowService(QQuickWindow* window, QObject* parent = nullptr);
 
     QCoro::Task<void> ensureInitialized() override;
