@@ -39,7 +39,6 @@ void WrapperState::redraw() {
         startingUp_ = false;
         emit startingUpChanged();
     }
-    emit redrawn();
 }
 
 void WrapperState::stateDrawn(bool isOffline) {

@@ -30,8 +30,8 @@ public:
     void setCurrentIndex(int index);
     bool startingUp() const { return startingUp_; }
 
-    // After the current frame: redraw the frame (`redrawn`), and if the start-up flag is still
-    // set, select Home and clear the flag. Calls before that coalesce into one.
+    // After the current frame: if the start-up flag is still set, select Home and clear the flag.
+    // Calls before that coalesce into one.
     Q_INVOKABLE static void updateState();
 
     // The frame drew a state: after that frame, an offline state sends the frame back to Home.
@@ -47,8 +47,6 @@ public:
 signals:
     void currentIndexChanged();
     void startingUpChanged();
-    // The frame is drawn anew (after `updateState`).
-    void redrawn();
 
 private:
     explicit WrapperState(QObject* parent = nullptr);

@@ -24,20 +24,22 @@ private slots:
     // After the current frame, once: Home is selected and the cover dropped.
     void updateStateActsAfterTheFrame() {
         WrapperState* state = WrapperState::instance();
-        QSignalSpy redrawn(state, &WrapperState::redrawn);
+        QSignalSpy startingUp(state, &WrapperState::startingUpChanged);
         WrapperState::updateState();
         WrapperState::updateState();
         QVERIFY(state->startingUp());
         QCOMPARE(state->currentIndex(), WrapperState::scheduleTab);
         QTRY_VERIFY(!state->startingUp());
         QCOMPARE(state->currentIndex(), WrapperState::homeTab);
-        QCOMPARE(redrawn.size(), 1);
+        QCOMPARE(startingUp.size(), 1);
 
-        // Later calls redraw but leave the selected tab alone.
+        // Later calls leave the selected tab and the flag alone.
         state->setCurrentIndex(WrapperState::scheduleTab);
         WrapperState::updateState();
-        QTRY_COMPARE(redrawn.size(), 2);
+        QSignalSpy tab(state, &WrapperState::currentIndexChanged);
+        QVERIFY(!QTest::qWaitFor([&tab] { return tab.size() > 0; }, 50)); // nothing comes
         QCOMPARE(state->currentIndex(), WrapperState::scheduleTab);
+        QCOMPARE(startingUp.size(), 1);
     }
 
     void offlineStateReturnsToHomeAfterTheFrame_data() {
