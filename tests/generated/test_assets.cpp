@@ -1,8 +1,6 @@
 #include "common/theme.h"
 #include "generated/assets.h"
 
-#include "common/theme.h"
-
 #include <QApplication>
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -38,18 +36,20 @@ private slots:
         QTest::addColumn<QUrl>("url");
         QTest::addColumn<QString>("path");
         QTest::addColumn<QByteArray>("format");
-        QTest::addColumn<double>("aspect"); // width / height
+        QTest::addColumn<double>("aspect"); // width / height, as drawn in the design
+        // The width the build renders it at (src/generated/generated.cmake).
+        QTest::addColumn<int>("width");
         QTest::newRow("background")
-            << Assets::bg() << "assets/images/bg.jpg" << QByteArray("jpeg") << 1.6;
+            << Assets::bg() << "assets/images/bg.jpg" << QByteArray("jpeg") << 1.6 << 1600;
         QTest::newRow("fish") << Assets::fishPlay() << "assets/images/fish_play.png"
-                              << QByteArray("png") << 1115 / 651.5;
-        QTest::newRow("play face")
-            << Assets::buttonPlay() << "assets/images/button_play.png" << QByteArray("png") << 1.0;
+                              << QByteArray("png") << 1115 / 651.5 << 2230;
+        QTest::newRow("play face") << Assets::buttonPlay() << "assets/images/button_play.png"
+                                   << QByteArray("png") << 1.0 << 526;
         QTest::newRow("pause face") << Assets::buttonPause() << "assets/images/button_pause.png"
-                                    << QByteArray("png") << 1.0;
+                                    << QByteArray("png") << 1.0 << 526;
         QTest::newRow("offline face")
             << Assets::buttonOffline() << "assets/images/button_offline.png" << QByteArray("png")
-            << 1.0;
+            << 1.0 << 526;
     }
 
     void bitmaps() {
@@ -57,12 +57,13 @@ private slots:
         QFETCH(QString, path);
         QFETCH(QByteArray, format);
         QFETCH(double, aspect);
+        QFETCH(int, width);
         QCOMPARE(url, QUrl(QStringLiteral("qrc:/") + path));
         QImageReader reader(resourcePath(url));
         QCOMPARE(reader.format(), format);
         const QImage image = reader.read();
         QVERIFY2(!image.isNull(), qPrintable(reader.errorString()));
-        QVERIFY(image.width() >= 500);
+        QCOMPARE(image.width(), width);
         QVERIFY(qAbs(double(image.width()) / image.height() - aspect) < 0.002);
         if (format == "png") {
             // The faces and the fish stand on transparent ground.
