@@ -2,6 +2,7 @@ target_sources(velmora_core PRIVATE
     platform/crash_report_dsn.cpp platform/crash_report_dsn.h
     platform/crash_reporter.cpp platform/crash_reporter.h
     platform/media_controls.cpp platform/media_controls.h
+    platform/media_transport.cpp platform/media_transport.h
     platform/platform_registration.cpp platform/platform_registration.h
     platform/preference_store.h
     platform/qt_tray_service.cpp platform/qt_tray_service.h

@@ -10,3 +10,4 @@ if(VELMORA_LINUX)
     velmora_add_test(test_mpris_media_controls SOURCES platform/test_mpris_media_controls.cpp
         LABELS integration LAUNCHER ${VELMORA_DBUS_RUN_SESSION} --)
 endif()
+velmora_add_test(test_media_transport SOURCES platform/test_media_transport.cpp LABELS unit)
