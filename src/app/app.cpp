@@ -12,6 +12,7 @@
 #include "home/media_session.h"
 #include "platform/media_controls.h"
 #include "runner/dependencies_scope.h"
+#include "runner/main_window.h"
 
 #include <QLocale>
 #include <chrono>
@@ -53,8 +54,8 @@ HomeViewModel* App::homeViewModel() {
 
 void App::connectMediaControls(CustomTrayListener& trayListener) {
     const AppLocalizations texts = AppLocalizations::loadNow(AppLocalizations::textsLocale());
-    std::unique_ptr<MediaControls> controls =
-        createMediaControls(texts.appName(), QString::fromLatin1(build_settings::kAppId));
+    std::unique_ptr<MediaControls> controls = createMediaControls(
+        texts.appName(), QString::fromLatin1(build_settings::kAppId), mainWindow());
     if (controls)
         new MediaSession(*bloc_, trayListener, std::move(controls), this);
 }

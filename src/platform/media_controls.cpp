@@ -9,19 +9,19 @@
 #endif
 
 std::unique_ptr<MediaControls> createMediaControls(const QString& identity,
-                                                   const QString& desktopEntry) {
+                                                   const QString& desktopEntry, QWindow* window) {
 #if defined(Q_OS_LINUX)
+    Q_UNUSED(window)
     return MprisMediaControls::create(QDBusConnection::sessionBus(), identity, desktopEntry);
 #elif defined(Q_OS_WIN)
-    // See windows_media_controls.h for the adapter this is waiting for.
+    // The overlay names the program by its window and executable, not by these.
     Q_UNUSED(identity)
     Q_UNUSED(desktopEntry)
-    Log::info(QStringLiteral("Desktop media controls off: the system media transport controls "
-                             "are not built into this program yet"));
-    return nullptr;
+    return createWindowsMediaControls(window);
 #else
     Q_UNUSED(identity)
     Q_UNUSED(desktopEntry)
+    Q_UNUSED(window)
     Log::info(QStringLiteral("Desktop media controls off: none on this platform"));
     return nullptr;
 #endif

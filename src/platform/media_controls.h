@@ -4,6 +4,8 @@
 #include <QString>
 #include <memory>
 
+class QWindow;
+
 // What the desktop's media controls (media keys, the lock screen, the sound menu, command-line
 // controllers) show of the player.
 struct MediaControlsState {
@@ -39,9 +41,11 @@ signals:
 // The platform's media controls, or null when it offers none here: then one info line says why
 // and the player runs without them.
 //   Linux:   the freedesktop media-player interface on the session bus (MprisMediaControls).
-//   Windows: the system media transport controls (designed in windows_media_controls.h, not yet
-//            built: no Windows build runs here).
+//   Windows: the system media transport controls of `window` (WindowsMediaControls), or where
+//            they can't be had the media keys as hot keys (MediaHotKeys); see
+//            windows_media_controls.h.
 // `identity` is the player's name as the desktop lists it; `desktopEntry` the name of its
-// desktop entry without ".desktop".
+// desktop entry without ".desktop"; `window` the player's main window (may be null; Linux
+// does not use it).
 std::unique_ptr<MediaControls> createMediaControls(const QString& identity,
-                                                   const QString& desktopEntry);
+                                                   const QString& desktopEntry, QWindow* window);

@@ -2,6 +2,7 @@ target_sources(velmora_core PRIVATE
     platform/crash_report_dsn.cpp platform/crash_report_dsn.h
     platform/crash_reporter.cpp platform/crash_reporter.h
     platform/media_controls.cpp platform/media_controls.h
+    platform/media_transport.cpp platform/media_transport.h
     platform/platform_registration.cpp platform/platform_registration.h
     platform/preference_store.h
     platform/qt_tray_service.cpp platform/qt_tray_service.h
@@ -12,8 +13,10 @@ target_sources(velmora_core PRIVATE
     platform/tray_service.cpp platform/tray_service.h
     platform/url_opener.cpp platform/url_opener.h
     platform/window_service.h
-    # Designed, not built yet: the desktop's media controls on Windows.
-    platform/windows_media_controls.h
+    # The desktop's media controls on Windows; the sources are guarded inside, so that every
+    # platform compiles them (and scripts/check-windows checks them from the Linux build).
+    platform/windows_media_controls.cpp platform/windows_media_controls.h
+    platform/winrt_media_abi.h
 )
 # The desktop's media controls on Linux: the freedesktop media-player interface, over the session
 # bus.
@@ -24,4 +27,6 @@ if(VELMORA_LINUX)
 endif()
 if(WIN32)
     target_link_libraries(velmora_core PRIVATE dxgi) # the scene graph choice asks DXGI
+    # The media transport controls: RoGetActivationFactory and the Windows Runtime strings.
+    target_link_libraries(velmora_core PRIVATE runtimeobject)
 endif()

@@ -10,3 +10,10 @@ if(VELMORA_LINUX)
     velmora_add_test(test_mpris_media_controls SOURCES platform/test_mpris_media_controls.cpp
         LABELS integration LAUNCHER ${VELMORA_DBUS_RUN_SESSION} --)
 endif()
+velmora_add_test(test_media_transport SOURCES platform/test_media_transport.cpp LABELS unit)
+# Built for Windows only: the Windows media controls on the system they run on (under Wine on the
+# build machines). Labelled windows: it exists in no other build.
+if(WIN32)
+    velmora_add_test(test_windows_media_controls
+        SOURCES platform/test_windows_media_controls.cpp LABELS windows display)
+endif()
