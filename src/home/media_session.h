@@ -32,7 +32,8 @@ public:
 
     // What the controls show of `state`: Stopped until the player reaches the station and
     // while it is offline, else Playing or Paused; the title on air (the station's name while
-    // there is none); play and pause offered while the player can answer them.
+    // there is none) as `desktopText` makes it; play and pause offered while the player can
+    // answer them.
     static MediaControlsState describe(const HomeState& state, const QString& station);
 
 private:
