@@ -36,7 +36,8 @@ private slots:
         QTest::newRow("bidi marks")
             << QString::fromUtf16(u"a\u200Eb\u200Fc\u061Cd") << QStringLiteral("abcd");
         QTest::newRow("zero-width and byte-order")
-            << QString::fromUtf16(u"\uFEFFa\u200Bb\u200Cc\u200Dd\uFEFF") << QStringLiteral("abcd");
+            << QString::fromUtf16(u"a\uFEFFb\u200Bc\u200Cd\u200De\uFEFF")
+            << QStringLiteral("abcde");
         QTest::newRow("neighbours kept")
             << QString::fromUtf16(u"a\u00A0b\u200Ac\u2010d\u202Fe\u2065f\u206Ag\uFEFEh")
             << QString::fromUtf16(u"a\u00A0b\u200Ac\u2010d\u202Fe\u2065f\u206Ag\uFEFEh");
