@@ -3,6 +3,7 @@ target_sources(velmora_core PRIVATE
     common/await_signal.h
     common/circle_mask.cpp common/circle_mask.h
     common/custom_tray_listener.cpp common/custom_tray_listener.h
+    common/desktop_text.cpp common/desktop_text.h
     common/errors.cpp common/errors.h
     common/failure_hooks.cpp common/failure_hooks.h
     common/figma_sizer.cpp common/figma_sizer.h

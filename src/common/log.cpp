@@ -1,5 +1,7 @@
 #include "common/log.h"
 
+#include "common/desktop_text.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QMetaObject>
@@ -57,8 +59,12 @@ spdlog::filename_t logFileName(const QString& path) {
 #endif
 }
 
+// What a log line writes as an escape: the control characters, the line and paragraph
+// separators, and the characters that would reorder or hide the text around them unseen (so a
+// reader always sees the order the bytes had).
 bool isControl(char32_t c) {
-    return c < 0x20 || (c >= 0x7f && c <= 0x9f) || c == 0x2028 || c == 0x2029;
+    return c < 0x20 || (c >= 0x7f && c <= 0x9f) || c == 0x2028 || c == 0x2029 ||
+           isHiddenFormatCharacter(c);
 }
 
 QString escaped(char32_t c) {

@@ -52,9 +52,11 @@ public:
 
     static QString tag(LogLevel level);
     // `text` as one log line: line breaks and the other control characters (C0, DEL, C1, and the
-    // Unicode line and paragraph separators) written as escapes ("\n", "\r", "\t", "\x1b",
-    // "\u2028"), then cut to at most kMaxLineBytes of UTF-8, never inside a character; a cut line
-    // ends in " [... N bytes cut]".
+    // Unicode line and paragraph separators) and the hidden format characters (bidi marks,
+    // embeddings, overrides and isolates, zero-width characters, the byte-order mark: see
+    // common/desktop_text.h) written as escapes ("\n", "\r", "\t", "\x1b", "\u2028", "\u202e"),
+    // then cut to at most kMaxLineBytes of UTF-8, never inside a character; a cut line ends in
+    // " [... N bytes cut]".
     static QString boundedLine(const QString& text);
     // Where the rotating log file is written (empty before the capture region is open). No caller
     // in the program; tests use it.

@@ -1,6 +1,7 @@
 #include "home/media_session.h"
 
 #include "common/custom_tray_listener.h"
+#include "common/desktop_text.h"
 #include "generated/l10n.h"
 #include "home/bloc.h"
 
@@ -36,9 +37,10 @@ MediaControlsState MediaSession::describe(const HomeState& state, const QString&
         shown.status = Status::Stopped;
     else
         shown.status = state.playInfo().isPlaying() ? Status::Playing : Status::Paused;
+    // The station's text leaves the window here: on one line, with nothing hidden in it.
     const QString& title = state.playInfo().title();
-    shown.title = title.isEmpty() ? station : title;
-    shown.station = station;
+    shown.title = desktopText(title.isEmpty() ? station : title);
+    shown.station = desktopText(station);
     shown.canPlay = online;
     shown.canPause = online;
     return shown;

@@ -32,8 +32,8 @@ public:
 
     // What the controls show of `state`: Stopped until the player reaches the station and
     // while it is offline, else Playing or Paused; the title on air (the station's name while
-    // there is none); play and pause offered while the player can answer them. Every platform's
-    // controls take the title from here and from nowhere else.
+    // there is none) as `desktopText` makes it; play and pause offered while the player can
+    // answer them. Every platform's controls take the title from here and from nowhere else.
     static MediaControlsState describe(const HomeState& state, const QString& station);
 
 private:

@@ -1,5 +1,6 @@
 #include "platform/qt_tray_service.h"
 
+#include "common/desktop_text.h"
 #include "common/errors.h"
 
 #include <QAction>
@@ -51,7 +52,8 @@ QCoro::Task<void> QtTrayService::setIcon(QString assetPath) {
 }
 
 QCoro::Task<void> QtTrayService::setToolTip(QString toolTip) {
-    icon_->setToolTip(toolTip);
+    // Shown by the desktop, outside the window: on one line, with nothing hidden in it.
+    icon_->setToolTip(desktopText(toolTip));
     co_return;
 }
 

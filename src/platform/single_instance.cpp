@@ -1,5 +1,7 @@
 #include "platform/single_instance.h"
 
+#include "common/log.h"
+
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
@@ -79,14 +81,27 @@ SingleInstance::Place SingleInstance::sessionPlace() {
 #endif
 }
 
-SingleInstance::SingleInstance(Place place, QObject* parent)
+SingleInstance::SingleInstance(Place place, SingleInstanceTimings timings, QObject* parent)
     : QObject(parent)
-    , place_(std::move(place)) {}
+    , place_(std::move(place))
+    , timings_(timings) {
+    listenCheck_.setTimerType(Qt::VeryCoarseTimer);
+    connect(&listenCheck_, &QTimer::timeout, this, &SingleInstance::checkListening);
+}
 
-SingleInstance::~SingleInstance() = default;
+SingleInstance::~SingleInstance() {
+    // The open connections go with the server; none of them may call back into this object
+    // while it is being taken apart.
+    for (QLocalSocket* socket : server_.findChildren<QLocalSocket*>())
+        socket->disconnect(this);
+}
 
 QByteArray SingleInstance::showRequest() {
     return QByteArrayLiteral("show\n");
+}
+
+QByteArray SingleInstance::busyReply() {
+    return QByteArrayLiteral("busy\n");
 }
 
 SingleInstance::Claim SingleInstance::claim(std::chrono::milliseconds patience) {
@@ -99,7 +114,9 @@ SingleInstance::Claim SingleInstance::claim(std::chrono::milliseconds patience) 
     // the process that holds it is gone.
     lock_->setStaleLockTime(0);
     if (lock_->tryLock(0)) {
+        connect(&server_, &QLocalServer::newConnection, this, &SingleInstance::onNewConnection);
         listen();
+        listenCheck_.start(timings_.listenCheck);
         return Claim::First;
     }
     if (lock_->error() == QLockFile::LockFailedError)
@@ -114,19 +131,34 @@ SingleInstance::Claim SingleInstance::claim(std::chrono::milliseconds patience) 
 
 SingleInstance::Claim SingleInstance::handOver(std::chrono::milliseconds patience) {
     const QDeadlineTimer deadline(patience);
+    const QByteArray busy = busyReply();
     QString failure;
-    // The first player takes the lock a moment before it listens: try again until it does.
+    // The first player takes the lock a moment before it listens, and one that has too many
+    // connections at once answers "busy": try again until it takes the request.
     for (;;) {
         QLocalSocket socket;
         socket.connectToServer(place_.serverName);
         if (socket.waitForConnected(static_cast<int>(deadline.remainingTime()))) {
             socket.write(showRequest());
             if (socket.waitForBytesWritten(static_cast<int>(deadline.remainingTime()))) {
-                socket.disconnectFromServer();
-                return Claim::HandedOver;
+                // The player closes the connection once it has read the request.
+                while (socket.state() == QLocalSocket::ConnectedState &&
+                       socket.bytesAvailable() < busy.size() &&
+                       socket.waitForReadyRead(static_cast<int>(deadline.remainingTime()))) {
+                }
+                const QByteArray answer = socket.readAll();
+                if (answer == busy)
+                    failure = QStringLiteral("it has too many connections at once");
+                else if (socket.state() != QLocalSocket::ConnectedState)
+                    return Claim::HandedOver;
+                else
+                    failure = socket.errorString();
+            } else {
+                failure = socket.errorString();
             }
+        } else {
+            failure = socket.errorString();
         }
-        failure = socket.errorString();
         if (deadline.hasExpired())
             break;
         QThread::msleep(kRetryMs);
@@ -149,23 +181,64 @@ void SingleInstance::listen() {
                        .arg(place_.serverName, server_.errorString());
         return;
     }
-    connect(&server_, &QLocalServer::newConnection, this, &SingleInstance::onNewConnection);
+    problem_.clear();
+    stopped_ = false;
+}
+
+void SingleInstance::checkListening() {
+    if (server_.isListening())
+        return;
+    if (!stopped_) {
+        stopped_ = true;
+        const QString reason = problem_.isEmpty() ? server_.errorString() : problem_;
+        Log::warning(QStringLiteral("Later starts could not reach this player (%1): listening "
+                                    "again on %2")
+                         .arg(reason, place_.serverName));
+    }
+    listen();
 }
 
 void SingleInstance::onNewConnection() {
     while (QLocalSocket* socket = server_.nextPendingConnection()) {
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
-            const QByteArray request = showRequest();
-            const QByteArray got = socket->peek(request.size());
-            if (!request.startsWith(got)) {
-                socket->abort();
-                return;
-            }
-            if (got.size() < request.size())
-                return; // the rest is on its way
-            socket->abort();
-            emit showWindowRequested();
-        });
+        if (connections_ >= kMaxConnections) {
+            // Closed at once, with a word for a later start, which tries again.
+            connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+            socket->write(busyReply());
+            socket->disconnectFromServer(); // after the reply is written
+            if (socket->state() == QLocalSocket::UnconnectedState)
+                socket->deleteLater();
+            continue;
+        }
+        ++connections_;
+        socket->setProperty("counted", true);
+        connect(socket, &QLocalSocket::disconnected, this, [this, socket] { drop(socket); });
+        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { onReadyRead(socket); });
+        // One that keeps quiet is dropped.
+        QTimer::singleShot(timings_.requestWait, socket, [this, socket] { drop(socket); });
+        if (socket->bytesAvailable() > 0)
+            onReadyRead(socket);
     }
+}
+
+void SingleInstance::onReadyRead(QLocalSocket* socket) {
+    const QByteArray request = showRequest();
+    const QByteArray got = socket->peek(request.size());
+    if (!request.startsWith(got)) {
+        drop(socket);
+        return;
+    }
+    if (got.size() < request.size())
+        return; // the rest is on its way
+    drop(socket);
+    emit showWindowRequested();
+}
+
+void SingleInstance::drop(QLocalSocket* socket) {
+    if (!socket->property("counted").toBool())
+        return;
+    socket->setProperty("counted", false);
+    --connections_;
+    socket->disconnect(this);
+    socket->abort();
+    socket->deleteLater();
 }

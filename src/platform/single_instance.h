@@ -4,8 +4,20 @@
 #include <QLockFile>
 #include <QObject>
 #include <QString>
+#include <QTimer>
 #include <chrono>
 #include <memory>
+
+class QLocalSocket;
+
+// The listening side's timings; tests hand in short ones.
+struct SingleInstanceTimings {
+    // How long a later start has, once connected, to send its request; then it is dropped.
+    std::chrono::milliseconds requestWait{1000};
+    // How often the listening side makes sure that it still listens. A local server stops for
+    // good when an accept fails (as when the process has run out of descriptors).
+    std::chrono::milliseconds listenCheck{1000};
+};
 
 // One running player per user session.
 //
@@ -24,7 +36,11 @@
 //   switching run one session each).
 //
 // The listening side reads at most one short line per connection; a connection that sends
-// anything other than the show request is dropped. (Only the user's own processes can connect.)
+// anything other than the show request, or nothing within `requestWait`, is dropped. It keeps
+// at most kMaxConnections open at once: one more is told "busy" and closed at once, and the
+// later start tries again within its patience. A server that stops listening, for whatever
+// reason, listens again on the next check (one warning each time it is found stopped). (Only the
+// user's own processes can connect.)
 class SingleInstance : public QObject {
     Q_OBJECT
 public:
@@ -49,12 +65,18 @@ public:
     // The place for the user session this process runs in.
     static Place sessionPlace();
 
-    explicit SingleInstance(Place place = sessionPlace(), QObject* parent = nullptr);
+    // Connections the listening side keeps open at once.
+    static constexpr int kMaxConnections = 8;
+
+    explicit SingleInstance(Place place = sessionPlace(), SingleInstanceTimings timings = {},
+                            QObject* parent = nullptr);
     ~SingleInstance() override;
 
     // Decides whether this process is the first; waits at most `patience` for a player that
     // holds the lock to take the request. Call once, before anything else of the program runs.
-    Claim claim(std::chrono::milliseconds patience = std::chrono::milliseconds(900));
+    // The patience outlasts a player's `requestWait`, so that a start that finds it busy with
+    // quiet connections still gets through once they are dropped.
+    Claim claim(std::chrono::milliseconds patience = std::chrono::milliseconds(2500));
 
     // Why the claim was Unguarded or Unanswered, or why a First could not listen; empty when
     // everything worked.
@@ -62,6 +84,8 @@ public:
 
     // The bytes of the show request.
     static QByteArray showRequest();
+    // What the listening side answers, before it closes, to a connection beyond its limit.
+    static QByteArray busyReply();
 
 signals:
     // A later start asked this player to show its window.
@@ -70,10 +94,17 @@ signals:
 private:
     Claim handOver(std::chrono::milliseconds patience);
     void listen();
+    void checkListening();
     void onNewConnection();
+    void onReadyRead(QLocalSocket* socket);
+    void drop(QLocalSocket* socket);
 
     Place place_;
+    SingleInstanceTimings timings_;
     std::unique_ptr<QLockFile> lock_;
     QLocalServer server_;
+    QTimer listenCheck_;
+    int connections_ = 0;  // open connections that count against kMaxConnections
+    bool stopped_ = false; // found not listening, and not listening again yet
     QString problem_;
 };

@@ -36,6 +36,7 @@ public:
 
     // `assetPath` is the asset's path in the source tree, e.g. "assets/images/app_icon.ico".
     virtual QCoro::Task<void> setIcon(QString assetPath) = 0;
+    // The desktop shows the tooltip as `desktopText` makes it (common/desktop_text.h).
     virtual QCoro::Task<void> setToolTip(QString toolTip) = 0;
     // Installs the entries as the context menu, replacing the one installed before.
     virtual QCoro::Task<void> setContextMenu(QList<TrayMenuItem> entries) = 0;

@@ -1,5 +1,6 @@
 velmora_add_test(test_async SOURCES common/test_async.cpp LABELS unit)
 velmora_add_test(test_log SOURCES common/test_log.cpp LABELS unit)
+velmora_add_test(test_desktop_text SOURCES common/test_desktop_text.cpp LABELS unit)
 velmora_add_test(test_first_page_latch SOURCES common/test_first_page_latch.cpp LABELS unit)
 velmora_add_test(test_type_names SOURCES common/test_type_names.cpp LABELS unit)
 velmora_add_test(test_state_container SOURCES common/test_state_container.cpp LABELS unit)

@@ -44,6 +44,12 @@ private slots:
                                           << "a\\tb\\x1b[31mc\\x7f";
         QTest::newRow("C1 and separators")
             << QString::fromUtf16(u"a\u0085b\u2028c\u2029") << "a\\x85b\\u2028c\\u2029";
+        QTest::newRow("bidi characters")
+            << QString::fromUtf16(u"a\u202Eb\u202Ac\u202Cd\u2066e\u2069f\u200Eg\u200Fh\u061Ci")
+            << "a\\u202eb\\u202ac\\u202cd\\u2066e\\u2069f\\u200eg\\u200fh\\u061ci";
+        QTest::newRow("zero-width and byte-order")
+            << QString::fromUtf16(u"a\uFEFFb\u200Bc\u200Cd\u200De")
+            << "a\\ufeffb\\u200bc\\u200cd\\u200de";
         QTest::newRow("emoji kept")
             << QString::fromUtf16(u"\U0001F3B5 ok") << QString::fromUtf16(u"\U0001F3B5 ok");
     }

@@ -8,9 +8,13 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusVariant>
+#include <QDir>
 #include <QFile>
+#include <QLocalSocket>
 #include <QTest>
 #include <QUrl>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -84,6 +88,13 @@ int shownPlayerWindows() {
         QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
                                     QStringLiteral("--name"), QStringLiteral("^Велмора$")});
     return static_cast<int>(QString::fromUtf8(out).split('\n', Qt::SkipEmptyParts).size());
+}
+
+// Descriptors a process holds open.
+int openDescriptors(qint64 pid) {
+    return static_cast<int>(QDir(QStringLiteral("/proc/%1/fd").arg(pid))
+                                .entryList(QDir::AllEntries | QDir::NoDotAndDotDot)
+                                .size());
 }
 
 QByteArray fileText(const QString& path) {
@@ -161,7 +172,9 @@ private slots:
 
     // A second start while the player sits hidden in the tray shows the first one's window and
     // ends at once, without a request to the station and without writing the log or the
-    // preferences. A player that died leaves a lock the next start takes over.
+    // preferences, also after many connections to the player's channel that sent nothing (the
+    // player closes them and gives their descriptors back). A player that died leaves a lock the
+    // next start takes over.
     void secondStartShowsTheFirst() {
         E2eSession session;
         QVERIFY2(session.startStation(), qPrintable(session.station().output()));
@@ -179,6 +192,33 @@ private slots:
         const qsizetype configRequests = session.requests(QStringLiteral("/app-config.php")).size();
         const qsizetype streamRequests = session.requests(kHi).size();
         QVERIFY(streamRequests <= 1);
+
+        const qint64 pid = session.player().processId();
+        const int descriptors = openDescriptors(pid);
+        {
+            const QString channel =
+                session.playerEnvironment().value(QStringLiteral("XDG_RUNTIME_DIR")) +
+                QStringLiteral("/velmora.sock");
+            std::vector<std::unique_ptr<QLocalSocket>> quiet;
+            for (int i = 0; i < 40; ++i) {
+                quiet.push_back(std::make_unique<QLocalSocket>());
+                quiet.back()->connectToServer(channel);
+                QVERIFY(quiet.back()->waitForConnected(5000));
+            }
+            QVERIFY2(eventually(
+                         [&] {
+                             for (const auto& client : quiet)
+                                 if (client->state() != QLocalSocket::UnconnectedState)
+                                     return false;
+                             return true;
+                         },
+                         10000),
+                     "the player keeps connections that sent nothing");
+        }
+        QVERIFY2(eventually([&] { return openDescriptors(pid) <= descriptors; }, 10000),
+                 qPrintable(QStringLiteral("%1 descriptors open, %2 before")
+                                .arg(openDescriptors(pid))
+                                .arg(descriptors)));
 
         QProcess second;
         second.setProcessEnvironment(session.playerEnvironment());

@@ -69,6 +69,20 @@ private slots:
         QCOMPARE(s.shown().title, QStringLiteral("Song B"));
     }
 
+    // The desktop gets the title on one line with nothing hidden in it; the window's state
+    // keeps it as the station sent it.
+    void theTitleReachesTheDesktopCleaned() {
+        SessionRig s({150ms, 60s});
+        s.rig.startUp();
+        QTRY_COMPARE(s.shown().status, Status::Paused);
+        // JSON escapes: right-to-left override, pop, zero-width space, CR LF, ESC, an isolate.
+        const QByteArray sent = R"(\u202eСвітло\u202c\u200b над\r\nмістом\u001b[2J\u2066!\u2069)";
+        s.rig.server.setAnswer("/meta.json", HttpAnswer::json(station::title(sent)));
+        QTRY_COMPARE(s.shown().title, QStringLiteral("Світло над містом[2J!"));
+        QCOMPARE(s.rig.bloc->state().playInfo().title(),
+                 QString::fromUtf16(u"\u202EСвітло\u202C\u200B над\r\nмістом\x1b[2J\u2066!\u2069"));
+    }
+
     // Offline there is nothing to play: stopped, and play and pause are not offered, even though
     // the player was playing when the station went away.
     void offlineShowsStopped() {

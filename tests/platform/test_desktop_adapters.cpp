@@ -184,6 +184,15 @@ private slots:
         QTRY_VERIFY(window.isVisible() && !(window.windowStates() & Qt::WindowMinimized));
     }
 
+    // The desktop shows the tooltip on one line, with nothing hidden in it.
+    void trayToolTipIsCleaned() {
+        QtTrayService tray;
+        QVERIFY(finish(tray.setToolTip(QString::fromUtf16(u"\u202EРадіо\u202C\r\nВелмора\u200B"))));
+        QSystemTrayIcon* icon = tray.findChild<QSystemTrayIcon*>();
+        QVERIFY(icon != nullptr);
+        QCOMPARE(icon->toolTip(), QStringLiteral("Радіо Велмора"));
+    }
+
     void trayIconMenuAndPresses() {
         QQuickWindow window;
         window.resize(400, 500);

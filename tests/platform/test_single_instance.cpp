@@ -1,6 +1,9 @@
 // One running player per session, over a real lock file and local socket in a private folder.
-// Two SingleInstance objects in this process stand for two starts of the program.
+// A SingleInstance object in this process stands for the first start; a later start runs as a
+// process of its own (this program started again with "--later-start", see main), since it
+// waits for the first to take its request.
 #include "platform/single_instance.h"
+#include "support/test_env.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -10,8 +13,11 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <memory>
+#include <vector>
 
 #if !defined(Q_OS_WIN)
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -45,6 +51,56 @@ qint64 deadProcessId() {
     return pid;
 }
 
+// Descriptors this process holds open; -1 where the system does not list them.
+int openDescriptors() {
+#if defined(Q_OS_LINUX)
+    return static_cast<int>(QDir(QStringLiteral("/proc/self/fd"))
+                                .entryList(QDir::AllEntries | QDir::NoDotAndDotDot)
+                                .size());
+#else
+    return -1;
+#endif
+}
+
+// Runs a later start in a process of its own and returns its claim, while this process goes
+// on answering.
+Claim laterStart(const SingleInstance::Place& place,
+                 std::chrono::milliseconds patience = std::chrono::milliseconds(2500)) {
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedChannels);
+    process.start(QCoreApplication::applicationFilePath(),
+                  {QStringLiteral("--later-start"), place.lockFile, place.serverName,
+                   QString::number(patience.count())});
+    if (!process.waitForStarted(5000) ||
+        !QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; },
+                         int(patience.count()) + 10000) ||
+        process.exitStatus() != QProcess::NormalExit)
+        return Claim::Unguarded;
+    return static_cast<Claim>(process.exitCode());
+}
+
+using Clients = std::vector<std::unique_ptr<QLocalSocket>>;
+
+// Connects up to `count` clients that send nothing; stops at the first that can't connect.
+Clients quietClients(const QString& serverName, int count) {
+    Clients clients;
+    for (int i = 0; i < count; ++i) {
+        auto client = std::make_unique<QLocalSocket>();
+        client->connectToServer(serverName);
+        if (!client->waitForConnected(2000))
+            break;
+        clients.push_back(std::move(client));
+    }
+    return clients;
+}
+
+int closedClients(const Clients& clients) {
+    int closed = 0;
+    for (const auto& client : clients)
+        closed += client->state() == QLocalSocket::UnconnectedState;
+    return closed;
+}
+
 } // namespace
 
 class TestSingleInstance : public QObject {
@@ -58,8 +114,7 @@ private slots:
         QCOMPARE(first.problem(), QString());
         QSignalSpy shown(&first, &SingleInstance::showWindowRequested);
         for (int start = 1; start <= 2; ++start) {
-            SingleInstance later(placeIn(dir));
-            QCOMPARE(later.claim(), Claim::HandedOver);
+            QCOMPARE(laterStart(placeIn(dir)), Claim::HandedOver);
             QTRY_COMPARE(shown.size(), start);
         }
     }
@@ -95,8 +150,7 @@ private slots:
         QCOMPARE(next.claim(), Claim::First);
         QCOMPARE(next.problem(), QString());
         QSignalSpy shown(&next, &SingleInstance::showWindowRequested);
-        SingleInstance later(place);
-        QCOMPARE(later.claim(), Claim::HandedOver);
+        QCOMPARE(laterStart(place), Claim::HandedOver);
         QTRY_COMPARE(shown.size(), 1);
     }
 
@@ -159,6 +213,77 @@ private slots:
         QCOMPARE(shown.size(), shows);
     }
 
+    // Connections that send nothing can't keep the channel: those beyond the limit are told
+    // "busy" and closed at once, the others are dropped after the wait, a later start that
+    // arrives meanwhile gets through once there is room, and every descriptor is given back.
+    void quietConnectionsAreDropped() {
+        if (openDescriptors() < 0)
+            QSKIP("needs /proc/self/fd");
+        QTemporaryDir dir;
+        SingleInstanceTimings timings;
+        timings.requestWait = std::chrono::milliseconds(1500);
+        SingleInstance first(placeIn(dir), timings);
+        QCOMPARE(first.claim(), Claim::First);
+        QSignalSpy shown(&first, &SingleInstance::showWindowRequested);
+        const int before = openDescriptors();
+        constexpr int kExtra = 12;
+        {
+            Clients clients =
+                quietClients(placeIn(dir).serverName, SingleInstance::kMaxConnections + kExtra);
+            QCOMPARE(int(clients.size()), SingleInstance::kMaxConnections + kExtra);
+            QTRY_COMPARE_WITH_TIMEOUT(closedClients(clients), kExtra, 1000);
+            QCOMPARE(clients.back()->readAll(), SingleInstance::busyReply());
+            QCOMPARE(shown.size(), 0);
+
+            // All the room is taken: the start is told "busy" until the quiet ones are dropped.
+            QCOMPARE(laterStart(placeIn(dir), std::chrono::milliseconds(10000)), Claim::HandedOver);
+            QTRY_COMPARE(shown.size(), 1);
+            QTRY_COMPARE(closedClients(clients), int(clients.size()));
+        }
+        QTRY_COMPARE(openDescriptors(), before);
+    }
+
+    // A server that stops listening (here: an accept that fails because the process has run
+    // out of descriptors) listens again once it can, says so once, and later starts reach it.
+    void aServerThatStopsListensAgain() {
+#if defined(Q_OS_WIN)
+        QSKIP("descriptor limits are a Unix matter");
+#else
+        if (openDescriptors() < 0)
+            QSKIP("needs /proc/self/fd");
+        QTemporaryDir dir;
+        const QString name = placeIn(dir).serverName;
+        SingleInstanceTimings timings;
+        timings.requestWait = std::chrono::milliseconds(200);
+        timings.listenCheck = std::chrono::milliseconds(50);
+        SingleInstance first(placeIn(dir), timings);
+        QCOMPARE(first.claim(), Claim::First);
+        QSignalSpy shown(&first, &SingleInstance::showWindowRequested);
+        LogRecorder log;
+        const int before = openDescriptors();
+
+        rlimit limit{};
+        QCOMPARE(::getrlimit(RLIMIT_NOFILE, &limit), 0);
+        const rlimit normal = limit;
+        limit.rlim_cur = rlim_t(before + 6);
+        QCOMPARE(::setrlimit(RLIMIT_NOFILE, &limit), 0);
+        {
+            // The clients take the last descriptors, so the server's accept fails.
+            Clients clients = quietClients(name, 40);
+            QVERIFY(!clients.empty());
+            QTest::qWait(300); // the accept fails; several checks while no descriptor is free
+        }
+        QCOMPARE(::setrlimit(RLIMIT_NOFILE, &normal), 0);
+
+        QCOMPARE(laterStart(placeIn(dir)), Claim::HandedOver);
+        QTRY_COMPARE(shown.size(), 1);
+        const QStringList warnings = log.lines(LogLevel::Warning);
+        QCOMPARE(warnings.size(), 1);
+        QVERIFY2(warnings.first().contains(name), qPrintable(warnings.first()));
+        QTRY_COMPARE(openDescriptors(), before);
+#endif
+    }
+
     // The place belongs to the user's session.
     void placeOfTheSession() {
 #if defined(Q_OS_WIN)
@@ -195,5 +320,18 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSingleInstance)
+// With "--later-start LOCK SERVER PATIENCE_MS": one later start, whose claim is the exit code.
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    if (argc == 5 && qstrcmp(argv[1], "--later-start") == 0) {
+        SingleInstance::Place place;
+        place.lockFile = QString::fromLocal8Bit(argv[2]);
+        place.serverName = QString::fromLocal8Bit(argv[3]);
+        SingleInstance later(place);
+        return static_cast<int>(later.claim(std::chrono::milliseconds(atoi(argv[4]))));
+    }
+    TestSingleInstance test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "test_single_instance.moc"

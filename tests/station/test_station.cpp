@@ -416,6 +416,46 @@ private slots:
         QCOMPARE(url404.status, status == 200 ? 404 : 200);
     }
 
+    // The documents go only to requests addressed to the loopback (or to the names the station
+    // was started with): a page whose name an attacker resolved to 127.0.0.1 can't read them.
+    void theDocumentsAnswerOnlyTheLoopback_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QByteArray>("host");
+        QTest::addColumn<int>("status");
+        const QStringList none;
+        QTest::newRow("127.0.0.1") << none << QByteArray("127.0.0.1:PORT") << 200;
+        QTest::newRow("127.0.0.1, no port") << none << QByteArray("127.0.0.1") << 200;
+        QTest::newRow("localhost") << none << QByteArray("LocalHost:PORT") << 200;
+        QTest::newRow("::1") << none << QByteArray("[::1]:PORT") << 200;
+        QTest::newRow("other host") << none << QByteArray("attacker.example:PORT") << 403;
+        QTest::newRow("loopback-looking name")
+            << none << QByteArray("127.0.0.1.attacker.example") << 403;
+        QTest::newRow("no host") << none << QByteArray() << 403;
+        const QStringList publicUrl = {QStringLiteral("--public-url"),
+                                       QStringLiteral("http://radio.test:8000")};
+        QTest::newRow("the public host") << publicUrl << QByteArray("Radio.test:8000") << 200;
+        QTest::newRow("not the public host")
+            << publicUrl << QByteArray("radio.test.attacker.example") << 403;
+    }
+
+    void theDocumentsAnswerOnlyTheLoopback() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QByteArray, host);
+        QFETCH(int, status);
+        StationProcess station;
+        QVERIFY2(station.start(arguments), qPrintable(station.output()));
+        const HttpResult state = httpGet(network_, station.controlUrl() + "/control/state");
+        const quint16 port = quint16(parse(state.body).at("port").get<int>());
+        host.replace("PORT", QByteArray::number(port));
+        const QByteArray header = host.isEmpty() ? QByteArray() : "Host: " + host + "\r\n";
+        for (const char* path : {"/app-config.php", "/meta/now.json"}) {
+            const QByteArray answer =
+                rawExchange(port, QByteArray("GET ") + path + " HTTP/1.1\r\n" + header + "\r\n");
+            QCOMPARE(statusOf(answer), status);
+            QCOMPARE(answer.contains("\"url_hi\"") || answer.contains("\"meta\""), status == 200);
+        }
+    }
+
     void unknownControlRequests() {
         QCOMPARE(httpPost(network_, control(QStringLiteral("/control/fault/teapot"))).status, 400);
         QCOMPARE(httpGet(network_, control(QStringLiteral("/control/nothing"))).status, 404);

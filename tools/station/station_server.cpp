@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QTcpSocket>
 #include <QTextStream>
+#include <QUrl>
 #include <QUrlQuery>
 #include <algorithm>
 
@@ -46,17 +47,23 @@ bool isLoopbackName(const QByteArray& host) {
     return !address.isNull() && address.isLoopback();
 }
 
-// "127.0.0.1:8766", "[::1]:8766", "localhost": the host part names this machine.
-bool isLoopbackAuthority(const QByteArray& authority) {
+// The host part of "127.0.0.1:8766", "[::1]:8766" or "localhost"; empty when there is none.
+QByteArray hostOf(const QByteArray& authority) {
     QByteArray host = authority;
     if (host.startsWith('[')) {
         const qsizetype close = host.indexOf(']');
         if (close < 0)
-            return false;
+            return {};
         host = host.mid(1, close - 1);
     } else if (const qsizetype colon = host.lastIndexOf(':'); colon >= 0) {
         host = host.left(colon);
     }
+    return host;
+}
+
+// The host part names this machine.
+bool isLoopbackAuthority(const QByteArray& authority) {
+    const QByteArray host = hostOf(authority);
     return !host.isEmpty() && isLoopbackName(host);
 }
 
@@ -181,6 +188,20 @@ QString StationServer::baseUrl() const {
     return QStringLiteral("http://%1:%2").arg(host).arg(port_);
 }
 
+bool StationServer::answersHost(const QByteArray& authority) const {
+    if (isLoopbackAuthority(authority))
+        return true;
+    // The names it was started with: the address it listens on, the one in its documents.
+    const QByteArray host = hostOf(authority).toLower();
+    if (host.isEmpty())
+        return false;
+    const QHostAddress address(QString::fromLatin1(host));
+    if (!address.isNull() && address == options_.host)
+        return true;
+    const QString publicHost = QUrl(options_.publicUrl).host(QUrl::FullyEncoded).toLower();
+    return !publicHost.isEmpty() && publicHost == QString::fromLatin1(host);
+}
+
 void StationServer::setFault(Fault fault, const QString& path) {
     const bool wasDown = fault_ == Fault::Down;
     fault_ = fault;
@@ -279,6 +300,10 @@ void StationServer::handleMain(QTcpSocket* socket) {
     Request request;
     if (!readRequest(socket, &request))
         return;
+    if (!answersHost(request.host)) {
+        answer(socket, request, 403, "text/html; charset=utf-8", errorPage(403));
+        return;
+    }
 
     const QString path = QString::fromUtf8(request.path);
     const bool hit = faultPath_.isEmpty() || path.startsWith(faultPath_);

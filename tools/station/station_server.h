@@ -56,6 +56,11 @@ struct StationOptions {
 // loopback for switching faults, changing the title and reading the request log. The 404, 500,
 // html and hang faults hit the documents; "down" and the drop switch hit the streams too.
 //
+// The documents are served only to requests addressed to the loopback (the Host header names
+// 127.0.0.1, ::1 or localhost), to the address given with --host, or to the host of
+// --public-url: a page whose name an attacker makes resolve to 127.0.0.1 (DNS rebinding) gets
+// 403 and can't read them.
+//
 // The control endpoint answers only requests addressed to the loopback (the Host header names
 // 127.0.0.1, ::1 or localhost) that no web page sent (no Origin header, or a loopback one): a web
 // page open in a browser on this machine can neither switch faults nor, through a name that
@@ -87,6 +92,8 @@ private:
         QByteArray host;   // the Host header, empty when there is none
         QByteArray origin; // the Origin header, empty when there is none
     };
+    // Whether the documents are served to a request whose Host header is `authority`.
+    bool answersHost(const QByteArray& authority) const;
 
     bool openMain(QString* error);
     void acceptMain();
