@@ -149,6 +149,15 @@ ScreenTestCase {
         fuzzyCompare(centre.y, face.height / 2, 1)
         wait(1000)
         compare(ring.opacity, 1) // still shown
+        // Over the face, the shown ring takes neither the wheel nor the press.
+        const steps = createTemporaryObject(spyComponent, testCase, { target: fish, signalName: "volumeStepped" })
+        const presses = createTemporaryObject(spyComponent, testCase, { target: fish, signalName: "clicked" })
+        mouseWheel(face, face.width / 2, face.height / 2, 0, 120)
+        compare(steps.count, 1)
+        compare(steps.signalArguments[0][0], 1)
+        verify(ring.visible)
+        click(face)
+        compare(presses.count, 1)
         tryCompare(ring, "visible", false, 3000)
         fish.muted = true
         verify(ring.visible)
