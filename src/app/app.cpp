@@ -10,6 +10,7 @@
 #include "home/data_repository.h"
 #include "home/home_view_model.h"
 #include "home/media_session.h"
+#include "home/volume_control.h"
 #include "platform/media_controls.h"
 #include "runner/dependencies_scope.h"
 #include "runner/main_window.h"
@@ -42,7 +43,9 @@ HomeViewModel* App::homeViewModel() {
 #endif
         bloc_ = new HomeBloc(audio, data, tray, timings, this);
         bloc_->add(HomeEvents::Init{});
-        viewModel_ = new HomeViewModel(*bloc_, this);
+        // The listener's volume, stored beside the tray's choice.
+        volume_ = new VolumeControl(audio, tray, tray.preferences(), {}, this);
+        viewModel_ = new HomeViewModel(*bloc_, volume_, this);
         connectMediaControls(tray);
     } catch (...) {
         // Thrown from a property read inside the QML engine, which must not see it.
@@ -57,5 +60,5 @@ void App::connectMediaControls(CustomTrayListener& trayListener) {
     std::unique_ptr<MediaControls> controls = createMediaControls(
         texts.appName(), QString::fromLatin1(build_settings::kAppId), mainWindow());
     if (controls)
-        new MediaSession(*bloc_, trayListener, std::move(controls), this);
+        new MediaSession(*bloc_, trayListener, std::move(controls), volume_, this);
 }

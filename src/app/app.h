@@ -16,7 +16,8 @@ class CustomTrayListener;
 // frame, when it is first built): from the data repository, the audio repository and the tray
 // listener of the dependency list, in that order, and sent `init` once. The shell keeps it for
 // the rest of the run, and connects it to the desktop's media controls where the platform has
-// them (MediaSession).
+// them (MediaSession). Beside it, the listener's volume (VolumeControl), which the view model, the
+// media controls and the tray icon's wheel share.
 class App : public QObject {
     Q_OBJECT
     QML_NAMED_ELEMENT(AppShell)
@@ -33,6 +34,7 @@ public:
     HomeViewModel* homeViewModel();
     // No caller in the program; tests use it.
     HomeBloc* homeBloc() const { return bloc_; }
+    VolumeControl* volumeControl() const { return volume_; }
     QString localeName() const { return localeName_; }
 
 private:
@@ -40,5 +42,6 @@ private:
 
     QString localeName_;
     QPointer<HomeBloc> bloc_;
+    QPointer<VolumeControl> volume_;
     QPointer<HomeViewModel> viewModel_;
 };

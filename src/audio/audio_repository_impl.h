@@ -1,5 +1,7 @@
 #pragma once
 
+#include "audio/listener_volume.h"
+
 #include <QCoro/QCoroTask>
 #include <QString>
 
@@ -18,4 +20,8 @@ public:
     virtual QCoro::Task<void> play() = 0;
     // Pauses playback.
     virtual QCoro::Task<void> pause() = 0;
+    // The listener's volume. Heard at once, except in the silent moments after the player
+    // reported ready: those end at this volume.
+    virtual void setListenerVolume(ListenerVolume volume) = 0;
+    virtual ListenerVolume listenerVolume() const = 0;
 };

@@ -8,10 +8,18 @@
 AudioRepositoryWindows::AudioRepositoryWindows()
     : AudioRepositoryWindows(std::make_unique<QtAudioStreamPlayer>()) {}
 
+AudioRepositoryWindows::AudioRepositoryWindows(ListenerVolume volume)
+    : AudioRepositoryWindows(std::make_unique<QtAudioStreamPlayer>(), {}, volume) {}
+
 AudioRepositoryWindows::AudioRepositoryWindows(std::unique_ptr<AudioStreamPlayer> player,
-                                               AudioRepositoryTimings timings)
+                                               AudioRepositoryTimings timings,
+                                               ListenerVolume volume)
     : timings_(timings)
-    , api_(std::move(player)) {
+    , api_(std::move(player))
+    , listener_(volume) {
+    // A new player plays at full volume.
+    if (listener_.linear() != 1.0)
+        api_->setVolume(listener_.linear());
     pauseTimer_.setSingleShot(true); // its expiry does nothing: it only marks a long pause
     unmuteTimer_.setSingleShot(true);
     QObject::connect(&unmuteTimer_, &QTimer::timeout, &unmuteTimer_, [this] { _unmute(); });
@@ -34,6 +42,7 @@ void AudioRepositoryWindows::_onPlayerState(bool, AudioStreamPlayer::ProcessingS
     if (state != AudioStreamPlayer::ProcessingState::ready)
         return;
     api_->setVolume(0.0);
+    silenced_ = true;
     print(QStringLiteral("setting volume"));
     if (isPaused_) {
         spawn(api_->pause());
@@ -43,8 +52,15 @@ void AudioRepositoryWindows::_onPlayerState(bool, AudioStreamPlayer::ProcessingS
     }
 }
 
+void AudioRepositoryWindows::setListenerVolume(ListenerVolume volume) {
+    listener_ = volume;
+    if (!silenced_)
+        api_->setVolume(listener_.linear());
+}
+
 void AudioRepositoryWindows::_unmute() {
-    api_->setVolume(1.0);
+    silenced_ = false;
+    api_->setVolume(listener_.linear());
     if (!api_->playing())
         spawn(api_->play());
 }

@@ -13,7 +13,8 @@
 struct AudioRepositoryTimings {
     // A pause older than this makes the next play load the stream again from its address.
     std::chrono::milliseconds pauseMarker{4000};
-    // After each "ready" report the volume stays 0 this long before it returns to 1.
+    // After each "ready" report the volume stays 0 this long before it returns to the
+    // listener's volume.
     std::chrono::milliseconds unmuteDelay{200};
 };
 
@@ -24,9 +25,11 @@ struct AudioRepositoryTimings {
 //   it plays again, so that playback after a long pause starts live instead of resuming an old,
 //   possibly dropped, connection;
 // - every "ready" report of the player sets the volume to 0; unless the repository is paused the
-//   volume returns to 1 after the unmute delay (and the player is started if it is not playing),
-//   so the first moments after each such report are silent. While paused, a ready player is
-//   paused again.
+//   volume returns to the listener's volume after the unmute delay (silent while muted), and the
+//   player is started if it is not playing, so the first moments after each such report are
+//   silent. While paused, a ready player is paused again.
+// The listener's volume (ListenerVolume) is heard at once when it changes, except in those
+// silent moments, which it does not cut short.
 // Requests run one at a time, in the order they were made: each waits until the ones made
 // before it have completed, so that it acts on the player as they left it (a load that finds
 // the player paused by the load before it would otherwise not start it again). What a request
@@ -37,11 +40,14 @@ struct AudioRepositoryTimings {
 // Lives for the whole run: its coroutines touch it after each wait.
 class AudioRepositoryWindows : public AudioRepositoryImpl {
 public:
-    // The real player (QtAudioStreamPlayer) and the real durations.
+    // The real player (QtAudioStreamPlayer) and the real durations, at full volume or at the
+    // listener's stored one.
     AudioRepositoryWindows();
+    explicit AudioRepositoryWindows(ListenerVolume volume);
     // Any player, any durations (tests).
     explicit AudioRepositoryWindows(std::unique_ptr<AudioStreamPlayer> player,
-                                    AudioRepositoryTimings timings = {});
+                                    AudioRepositoryTimings timings = {},
+                                    ListenerVolume volume = {});
     AudioRepositoryWindows(const AudioRepositoryWindows&) = delete;
     AudioRepositoryWindows& operator=(const AudioRepositoryWindows&) = delete;
 
@@ -49,6 +55,8 @@ public:
     QCoro::Task<void> loadStream(QString url) override;
     QCoro::Task<void> play() override;
     QCoro::Task<void> pause() override;
+    void setListenerVolume(ListenerVolume volume) override;
+    ListenerVolume listenerVolume() const override { return listener_; }
 
     // No caller in the program; tests use it.
     AudioStreamPlayer& player() const { return *api_; }
@@ -66,6 +74,9 @@ private:
     std::optional<QString> url_;
     std::unique_ptr<AudioStreamPlayer> api_;
     bool isPaused_ = true;
+    ListenerVolume listener_;
+    // From a ready report until the unmute delay after it has run out: the player is held at 0.
+    bool silenced_ = false;
     // The pause marker: exists once the first pause has started it; active for pauseMarker
     // after the last pause; a marker that has run out stays, inactive, until the next pause.
     bool hasPauseTimer_ = false;

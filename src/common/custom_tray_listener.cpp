@@ -34,6 +34,7 @@ CustomTrayListener::CustomTrayListener(AppLocalizations texts, bool hideInTray,
     connect(&tray_, &TrayService::rightButtonPressed, this,
             [this] { spawn(tray_.popUpContextMenu()); });
     connect(&tray_, &TrayService::menuItemClicked, this, &CustomTrayListener::onMenuItemClicked);
+    connect(&tray_, &TrayService::wheelTurned, this, &CustomTrayListener::iconWheelTurned);
     connect(&window_, &WindowService::closeRequested, this, &CustomTrayListener::onCloseRequested);
 }
 
@@ -69,6 +70,10 @@ QString CustomTrayListener::label(Position position) const {
 
 void CustomTrayListener::setLabel(Position position, const QString& label) {
     menu_[position].label = label;
+}
+
+void CustomTrayListener::setToolTip(const QString& toolTip) {
+    spawn(tray_.setToolTip(toolTip));
 }
 
 void CustomTrayListener::updateMenu() {

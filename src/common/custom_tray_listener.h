@@ -55,10 +55,19 @@ public:
     // What "exit_app" does: destroys the window, which ends the program. Started, not awaited.
     void exitApp();
 
+    // Replaces the icon's tooltip (started, not awaited).
+    void setToolTip(const QString& toolTip);
+    // The store that keeps the hide-in-tray choice (the listener's volume is kept beside it).
+    PreferenceStore& preferences() const { return preferences_; }
+
     // Flips the hide-in-tray choice: asks the window service for the current prevent-close flag,
     // relabels its entry, flips the flag, stores the new value, reinstalls the menu. A failing
     // step stops it there and the failure is thrown to the caller.
     QCoro::Task<void> toggleHideInTray();
+
+signals:
+    // The mouse wheel turned over the icon, in notches (up positive), where the platform tells.
+    void iconWheelTurned(int notches);
 
 private:
     void onMenuItemClicked(int id);

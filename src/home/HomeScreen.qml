@@ -15,9 +15,14 @@ Item {
     property string telegram
     property string viber
     property string whatsapp
+    // The listener's volume, 0 to 100 %, and whether it is muted.
+    property int volume: 100
+    property bool muted: false
 
     signal togglePlay()
     signal toggleQuality(bool isBestQuality)
+    signal stepVolume(int notches)
+    signal toggleMute()
 
     readonly property real s: FigmaSizer.scale
     readonly property bool landscape: FigmaSizer.isLandscape
@@ -59,6 +64,10 @@ Item {
         isPlaying: root.isPlaying
         isOffline: root.isOffline
         onClicked: root.togglePlay()
+        volume: root.volume
+        muted: root.muted
+        onVolumeStepped: (notches) => root.stepVolume(notches)
+        onMuteToggled: root.toggleMute()
     }
 
     SocialMediaLinksWidget {

@@ -11,6 +11,7 @@ target_sources(velmora_core PRIVATE
     home/home_view_model.cpp home/home_view_model.h
     # The desktop's media controls in step with the state machine.
     home/media_session.cpp home/media_session.h
+    home/volume_control.cpp home/volume_control.h
     home/schedule_list_model.cpp home/schedule_list_model.h
     # The home tab's controls.
     home/widget/fish_face.cpp home/widget/fish_face.h
@@ -21,4 +22,7 @@ qt_target_qml_sources(velmora_core QML_FILES
     home/widget/FishButtonWidget.qml
     home/widget/SocialMediaLinksWidget.qml
     home/widget/ToggleQualityWidget.qml
+    home/widget/VolumeGestures.qml
+    home/widget/VolumeRing.qml
+    home/widget/MutedMark.qml
 )

@@ -21,10 +21,37 @@ const Social& noSocial() {
 } // namespace
 
 HomeViewModel::HomeViewModel(HomeBloc& bloc, QObject* parent)
+    : HomeViewModel(bloc, nullptr, parent) {}
+
+HomeViewModel::HomeViewModel(HomeBloc& bloc, VolumeControl* volume, QObject* parent)
     : QObject(parent)
-    , bloc_(&bloc) {
+    , bloc_(&bloc)
+    , volumeControl_(volume) {
     show(bloc.state());
     connect(&bloc, &HomeBloc::stateChanged, this, &HomeViewModel::show);
+    if (volume) {
+        volume_ = volume->volume();
+        connect(volume, &VolumeControl::changed, this, &HomeViewModel::showVolume);
+    }
+}
+
+void HomeViewModel::showVolume(ListenerVolume volume) {
+    const ListenerVolume before = volume_;
+    volume_ = volume;
+    if (before.percent != volume.percent)
+        emit volumeChanged();
+    if (before.muted != volume.muted)
+        emit mutedChanged();
+}
+
+void HomeViewModel::stepVolume(int notches) {
+    if (volumeControl_)
+        volumeControl_->step(notches);
+}
+
+void HomeViewModel::toggleMute() {
+    if (volumeControl_)
+        volumeControl_->toggleMute();
 }
 
 Social HomeViewModel::social() const {

@@ -3,6 +3,7 @@
 #include "home/bloc.h"
 #include "home/home_state.h"
 #include "home/schedule_list_model.h"
+#include "home/volume_control.h"
 
 #include <QObject>
 #include <QPointer>
@@ -30,13 +31,19 @@ class HomeViewModel : public QObject {
     Q_PROPERTY(QString whatsapp READ whatsapp NOTIFY socialChanged)
     Q_PROPERTY(QStringList dayDates READ dayDates NOTIFY dayDatesChanged)
     Q_PROPERTY(int selectedDayIndex READ selectedDayIndex NOTIFY selectedDayIndexChanged)
+    // The listener's volume, 0 to 100 %, and whether it is muted (the level stays meanwhile).
+    Q_PROPERTY(int volume READ volume NOTIFY volumeChanged)
+    Q_PROPERTY(bool muted READ muted NOTIFY mutedChanged)
     // The same object for the whole run; it resets itself when the entries change.
     Q_PROPERTY(ScheduleListModel* schedule READ schedule CONSTANT)
 
 public:
     // `bloc` should outlive this object; if it goes first, the properties keep the last state
     // and the invokables do nothing.
+    // `volume`, when given, should outlive this object too; without it the volume reads 100 %
+    // and its invokables do nothing.
     explicit HomeViewModel(HomeBloc& bloc, QObject* parent = nullptr);
+    HomeViewModel(HomeBloc& bloc, VolumeControl* volume, QObject* parent = nullptr);
 
     // No caller in the program; tests use it.
     HomeBloc* bloc() const { return bloc_; }
@@ -57,10 +64,15 @@ public:
     int selectedDayIndex() const { return shown_.timelineInfo().selectedDayIndex(); }
     // The selected day's entries, latest first; no rows while none were loaded.
     ScheduleListModel* schedule() { return &schedule_; }
+    int volume() const { return volume_.percent; }
+    bool muted() const { return volume_.muted; }
 
     Q_INVOKABLE void togglePlay();
     Q_INVOKABLE void toggleQuality(bool isBestQuality);
     Q_INVOKABLE void selectDay(int index);
+    // `notches` steps of 5 %, up for positive; unmutes.
+    Q_INVOKABLE void stepVolume(int notches);
+    Q_INVOKABLE void toggleMute();
 
 signals:
     void isInitedChanged();
@@ -72,13 +84,18 @@ signals:
     void socialChanged();
     void dayDatesChanged();
     void selectedDayIndexChanged();
+    void volumeChanged();
+    void mutedChanged();
 
 private:
     void show(const HomeState& state);
+    void showVolume(ListenerVolume volume);
     Social social() const;
 
     QPointer<HomeBloc> bloc_;
     HomeState shown_;
     QStringList dayDates_;
     ScheduleListModel schedule_;
+    QPointer<VolumeControl> volumeControl_;
+    ListenerVolume volume_;
 };

@@ -4,6 +4,10 @@
 #include "common/desktop_text.h"
 #include "generated/l10n.h"
 #include "home/bloc.h"
+#include "home/volume_control.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -14,17 +18,43 @@ bool reachesStation(const HomeState& state) {
 } // namespace
 
 MediaSession::MediaSession(HomeBloc& bloc, CustomTrayListener& trayListener,
-                           std::unique_ptr<MediaControls> controls, QObject* parent)
+                           std::unique_ptr<MediaControls> controls, VolumeControl* volume,
+                           QObject* parent)
     : QObject(parent)
     , bloc_(&bloc)
     , trayListener_(trayListener)
-    , controls_(std::move(controls)) {
+    , controls_(std::move(controls))
+    , volume_(volume) {
     // Texts outside the views come from the texts' locale.
     station_ = AppLocalizations::loadNow(AppLocalizations::textsLocale()).mediaItemAlbum();
     connect(controls_.get(), &MediaControls::commandReceived, this, &MediaSession::onCommand);
-    connect(&bloc, &HomeBloc::stateChanged, this,
-            [this](const HomeState& state) { controls_->publish(describe(state, station_)); });
-    controls_->publish(describe(bloc.state(), station_));
+    connect(controls_.get(), &MediaControls::volumeRequested, this,
+            &MediaSession::onVolumeRequested);
+    connect(&bloc, &HomeBloc::stateChanged, this, &MediaSession::publish);
+    if (volume)
+        connect(volume, &VolumeControl::changed, this, &MediaSession::publish);
+    publish();
+}
+
+void MediaSession::publish() {
+    if (!bloc_)
+        return;
+    const ListenerVolume volume = volume_ ? volume_->volume() : ListenerVolume{};
+    controls_->publish(describe(bloc_->state(), station_, volume));
+}
+
+MediaControlsState MediaSession::describe(const HomeState& state, const QString& station,
+                                          ListenerVolume volume) {
+    MediaControlsState shown = describe(state, station);
+    shown.volume = volume.muted ? 0.0 : double(volume.percent) / ListenerVolume::kMaxPercent;
+    return shown;
+}
+
+void MediaSession::onVolumeRequested(double volume) {
+    if (!volume_ || std::isnan(volume))
+        return;
+    // Negative means 0, as the desktop's interface asks; above the top is the top.
+    volume_->setPercent(int(std::lround(std::clamp(volume, 0.0, 1.0) * 100.0)));
 }
 
 MediaSession::~MediaSession() = default;

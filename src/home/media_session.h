@@ -1,5 +1,6 @@
 #pragma once
 
+#include "audio/listener_volume.h"
 #include "home/home_state.h"
 #include "platform/media_controls.h"
 
@@ -10,6 +11,7 @@
 
 class CustomTrayListener;
 class HomeBloc;
+class VolumeControl;
 
 // Keeps the desktop's media controls in step with the player, and turns their presses into what
 // the player's own controls do:
@@ -21,13 +23,19 @@ class HomeBloc;
 // - Raise shows the window as the tray's "show_window" does; Quit ends the program as its
 //   "exit_app" does.
 //
-// What the controls show follows every published state: see `describe`.
+// - The desktop's volume sets the listener's level (and unmutes), as the wheel over the play
+//   face does; the controls show the level, 0 while muted.
+//
+// What the controls show follows every published state and every volume change: see
+// `describe`.
 class MediaSession : public QObject {
     Q_OBJECT
 public:
     // The state machine and the tray listener must outlive the session; it owns the controls.
+    // `volume`, when given, must outlive the session too.
     MediaSession(HomeBloc& bloc, CustomTrayListener& trayListener,
-                 std::unique_ptr<MediaControls> controls, QObject* parent = nullptr);
+                 std::unique_ptr<MediaControls> controls, VolumeControl* volume = nullptr,
+                 QObject* parent = nullptr);
     ~MediaSession() override;
 
     // What the controls show of `state`: Stopped until the player reaches the station and
@@ -35,12 +43,18 @@ public:
     // there is none) as `desktopText` makes it; play and pause offered while the player can
     // answer them. Every platform's controls take the title from here and from nowhere else.
     static MediaControlsState describe(const HomeState& state, const QString& station);
+    // The same, with the level the desktop shows for `volume`.
+    static MediaControlsState describe(const HomeState& state, const QString& station,
+                                       ListenerVolume volume);
 
 private:
     void onCommand(MediaControls::Command command);
+    void onVolumeRequested(double volume);
+    void publish();
 
     QPointer<HomeBloc> bloc_;
     CustomTrayListener& trayListener_;
     std::unique_ptr<MediaControls> controls_;
     QString station_;
+    QPointer<VolumeControl> volume_;
 };

@@ -16,6 +16,9 @@ struct MediaControlsState {
     QString station; // the station's name, shown where a player shows artist and album
     bool canPlay = false;
     bool canPause = false;
+    // The listener's level as the desktop shows it, 0.0 to 1.0 on the perceptual scale the
+    // player's own controls use; 0.0 while muted.
+    double volume = 1.0;
 
     friend bool operator==(const MediaControlsState&, const MediaControlsState&) = default;
 };
@@ -36,6 +39,8 @@ public:
 
 signals:
     void commandReceived(MediaControls::Command command);
+    // The desktop asks for this level (0.0 to 1.0 on the same scale as `volume`; not clamped).
+    void volumeRequested(double volume);
 };
 
 // The platform's media controls, or null when it offers none here: then one info line says why

@@ -54,7 +54,7 @@ class MprisPlayerAdaptor : public QDBusAbstractAdaptor {
     Q_PROPERTY(double Rate READ one)
     Q_PROPERTY(double MinimumRate READ one)
     Q_PROPERTY(double MaximumRate READ one)
-    Q_PROPERTY(double Volume READ one)
+    Q_PROPERTY(double Volume READ volume WRITE setVolume)
     Q_PROPERTY(qlonglong Position READ position)
     Q_PROPERTY(bool CanGoNext READ no)
     Q_PROPERTY(bool CanGoPrevious READ no)
@@ -71,6 +71,8 @@ public:
     QString playbackStatus() const { return controls_->playbackStatus(); }
     QVariantMap metadata() const { return controls_->metadata(); }
     double one() const { return 1.0; }
+    double volume() const { return controls_->state().volume; }
+    void setVolume(double volume) { controls_->requestVolume(volume); }
     qlonglong position() const { return 0; }
     bool no() const { return false; }
     bool yes() const { return true; }
@@ -200,6 +202,8 @@ void MprisMediaControls::publish(const MediaControlsState& state) {
         changed.insert(QStringLiteral("CanPlay"), state.canPlay);
     if (state.canPause != before.canPause)
         changed.insert(QStringLiteral("CanPause"), state.canPause);
+    if (state.volume != before.volume)
+        changed.insert(QStringLiteral("Volume"), state.volume);
     if (!changed.isEmpty())
         announce(changed);
 }

@@ -14,8 +14,9 @@
 // What it offers: Identity and DesktopEntry, Raise and Quit; PlaybackStatus, Metadata
 // (mpris:trackid, xesam:title, the station as xesam:artist and xesam:album), CanPlay and
 // CanPause as published; CanControl true; no seeking, no next or previous track, no URIs to
-// open (those calls do nothing, as the interface asks of a player that can't). Volume and Rate
-// read 1.0 and can't be set: the player's own volume rules belong to its audio repository.
+// open (those calls do nothing, as the interface asks of a player that can't). Rate reads 1.0.
+// Volume reads the published level (0.0 while muted); setting it emits `volumeRequested`, and
+// what the player makes of it comes back through `publish`.
 // Every change of a published property is announced with PropertiesChanged.
 //
 // Method calls only emit `commandReceived`; nothing is decided here.
@@ -50,6 +51,7 @@ public:
     QString playbackStatus() const;
     QVariantMap metadata() const;
     void command(Command command) { emit commandReceived(command); }
+    void requestVolume(double volume) { emit volumeRequested(volume); }
 
 private:
     void announce(const QVariantMap& changed);

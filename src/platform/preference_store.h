@@ -12,4 +12,6 @@ public:
 
     virtual QCoro::Task<std::optional<bool>> getBool(QString key) = 0;
     virtual QCoro::Task<void> setBool(QString key, bool value) = 0;
+    virtual QCoro::Task<std::optional<int>> getInt(QString key) = 0;
+    virtual QCoro::Task<void> setInt(QString key, int value) = 0;
 };

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QIcon>
 #include <QMetaObject>
+#include <QWheelEvent>
 
 QtTrayService::QtTrayService(QObject* parent)
     : TrayService(parent)
@@ -20,6 +21,20 @@ QtTrayService::QtTrayService(QObject* parent)
                 else if (reason == QSystemTrayIcon::Context)
                     emit rightButtonPressed();
             });
+    icon_->installEventFilter(this);
+}
+
+bool QtTrayService::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == icon_ && event->type() == QEvent::Wheel) {
+        constexpr int notch = 120; // QWheelEvent::angleDelta per notch
+        wheelRest_ += static_cast<QWheelEvent*>(event)->angleDelta().y();
+        const int notches = wheelRest_ / notch; // towards zero, the rest kept
+        wheelRest_ -= notches * notch;
+        if (notches != 0)
+            emit wheelTurned(notches);
+        return true;
+    }
+    return TrayService::eventFilter(watched, event);
 }
 
 QtTrayService::~QtTrayService() = default;

@@ -11,6 +11,12 @@
 //
 // Qt reports a press on the icon (left: trigger, right: context) but no release, so
 // `buttonReleased` is never emitted here.
+//
+// The wheel: QSystemTrayIcon has no signal for it. Where the icon is an X11 window embedded in
+// the tray host (the XEmbed tray), Qt hands the wheel events of that window to the
+// QSystemTrayIcon object itself, and an event filter turns them into `wheelTurned`. The
+// Windows notification area tells a program nothing of the wheel, and Qt 6.4's D-Bus tray
+// (StatusNotifierItem) drops the host's Scroll calls: there no wheel is reported.
 class QtTrayService : public TrayService {
     Q_OBJECT
 public:
@@ -26,7 +32,12 @@ public:
     // The resource that holds an asset of the source tree, or an empty text when none does.
     static QString assetResource(const QString& assetPath);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     QSystemTrayIcon* icon_; // a child, found by tests
+    // What the wheel turned less than a notch (in eighths of a degree), kept for the next turn.
+    int wheelRest_ = 0;
     std::unique_ptr<QMenu> menu_;
 };

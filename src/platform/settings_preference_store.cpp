@@ -32,14 +32,18 @@ std::unique_ptr<QSettings> SettingsPreferenceStore::open() const {
     return std::make_unique<QSettings>(path_, QSettings::IniFormat);
 }
 
-QCoro::Task<std::optional<bool>> SettingsPreferenceStore::getBool(QString key) {
+QVariant SettingsPreferenceStore::read(const QString& key) const {
     const std::unique_ptr<QSettings> settings = open();
     if (settings->status() != QSettings::NoError) {
         Log::error(QStringLiteral("Preferences at %1 unreadable (%2): \"%3\" read as missing")
                        .arg(settings->fileName(), statusText(settings->status()), key));
-        co_return std::nullopt;
+        return {};
     }
-    const QVariant value = settings->value(key);
+    return settings->value(key);
+}
+
+QCoro::Task<std::optional<bool>> SettingsPreferenceStore::getBool(QString key) {
+    const QVariant value = read(key);
     if (!value.isValid())
         co_return std::nullopt;
     if (value.typeId() == QMetaType::Bool)
@@ -50,11 +54,43 @@ QCoro::Task<std::optional<bool>> SettingsPreferenceStore::getBool(QString key) {
     if (text == QLatin1String("false"))
         co_return false;
     Log::error(QStringLiteral("Preference \"%1\" at %2 is not a boolean (%3): read as missing")
-                   .arg(key, settings->fileName(), value.toString()));
+                   .arg(key, open()->fileName(), value.toString()));
+    co_return std::nullopt;
+}
+
+QCoro::Task<std::optional<int>> SettingsPreferenceStore::getInt(QString key) {
+    const QVariant value = read(key);
+    if (!value.isValid())
+        co_return std::nullopt;
+    // The registry keeps a number as a number, an INI file as text.
+    if (value.typeId() == QMetaType::Int || value.typeId() == QMetaType::LongLong ||
+        value.typeId() == QMetaType::UInt || value.typeId() == QMetaType::ULongLong) {
+        bool fits = false;
+        const int number = value.toInt(&fits);
+        if (fits)
+            co_return number;
+    } else {
+        bool isNumber = false;
+        const int number = value.toString().trimmed().toInt(&isNumber);
+        if (isNumber)
+            co_return number;
+    }
+    Log::error(QStringLiteral("Preference \"%1\" at %2 is not a whole number (%3): read as missing")
+                   .arg(key, open()->fileName(), value.toString()));
     co_return std::nullopt;
 }
 
 QCoro::Task<void> SettingsPreferenceStore::setBool(QString key, bool value) {
+    write(key, value);
+    co_return;
+}
+
+QCoro::Task<void> SettingsPreferenceStore::setInt(QString key, int value) {
+    write(key, value);
+    co_return;
+}
+
+void SettingsPreferenceStore::write(const QString& key, const QVariant& value) {
     std::unique_ptr<QSettings> settings = open();
     if (settings->status() == QSettings::FormatError) {
         // QSettings never writes over a file it couldn't parse: keep the damaged file beside it
@@ -74,5 +110,4 @@ QCoro::Task<void> SettingsPreferenceStore::setBool(QString key, bool value) {
     if (settings->status() != QSettings::NoError)
         throw Error(QStringLiteral("Could not store the preference \"%1\" at %2 (%3)")
                         .arg(key, settings->fileName(), statusText(settings->status())));
-    co_return;
 }

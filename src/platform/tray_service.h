@@ -48,4 +48,8 @@ signals:
     void buttonReleased();
     // An entry of the installed menu was clicked.
     void menuItemClicked(int id);
+    // The mouse wheel turned over the icon, in notches (up positive), where the platform
+    // reports it (the X11 tray; neither the Windows notification area nor the D-Bus tray of
+    // Qt 6.4 does).
+    void wheelTurned(int notches);
 };

@@ -54,8 +54,10 @@ QCoro::Task<Dependency> dataRepository(QString baseUrl) {
     co_return Dependency(std::shared_ptr<DataRepository>(services, &services->repository));
 }
 
-QCoro::Task<Dependency> audioRepository() {
-    std::unique_ptr<AudioRepositoryImpl> audio = std::make_unique<AudioRepositoryWindows>();
+QCoro::Task<Dependency> audioRepository(DesktopServices services) {
+    // The listener's volume, stored beside "hide_in_tray"; read once, here.
+    const ListenerVolume volume = co_await readStoredListenerVolume(*services.preferences);
+    std::unique_ptr<AudioRepositoryImpl> audio = std::make_unique<AudioRepositoryWindows>(volume);
     co_return Dependency(std::move(audio));
 }
 
@@ -75,7 +77,7 @@ std::vector<InitializationExecutor::Step> initializationSteps() {
         [] { return platformStart(desktopServices()); },
         [] { return trayListener(desktopServices()); },
         [] { return dataRepository(QString::fromUtf8(build_settings::kStationBaseUrl)); },
-        audioRepository,
+        [] { return audioRepository(desktopServices()); },
     };
 }
 
@@ -86,6 +88,6 @@ std::vector<InitializationExecutor::Step> initializationSteps(DesktopServices se
         [services] { return platformStart(services); },
         [services] { return trayListener(services); },
         [stationBaseUrl] { return dataRepository(stationBaseUrl); },
-        audioRepository,
+        [services] { return audioRepository(services); },
     };
 }

@@ -25,7 +25,8 @@ DesktopServices desktopServices();
 // 3. CustomTrayListener, from the Ukrainian texts and the stored "hide_in_tray" (false when
 //    missing);
 // 4. DataRepository over HomeApi over a QNetworkAccessManager, for the station's base address;
-// 5. AudioRepositoryWindows, handed out under AudioRepositoryImpl.
+// 5. AudioRepositoryWindows at the listener's stored volume ("volume" and "muted"; 100 % and not
+//    muted when missing or damaged), handed out under AudioRepositoryImpl.
 std::vector<InitializationExecutor::Step> initializationSteps();
 // The same steps over other services and another base address (for tests).
 std::vector<InitializationExecutor::Step> initializationSteps(DesktopServices services,

@@ -171,6 +171,10 @@ Item {
                         viber: root.viewModel.viber
                         whatsapp: root.viewModel.whatsapp
                         onTogglePlay: root.viewModel.togglePlay()
+                        volume: root.viewModel.volume
+                        muted: root.viewModel.muted
+                        onStepVolume: (notches) => root.viewModel.stepVolume(notches)
+                        onToggleMute: root.viewModel.toggleMute()
                         onToggleQuality: (isBestQuality) => root.viewModel.toggleQuality(isBestQuality)
                     }
                     ScheduleScreen {

@@ -203,6 +203,68 @@ private slots:
         RUN_TASK(player.pause());
     }
 
+    // The listener's level as heard: 25 % is far quieter than 100 % (the perceptual scale turned
+    // into the player's factor, 0.0625 of the amplitude), mute is silent, unmute brings the
+    // level back, and the silent moments of a resume end at the listener's level, not at full.
+    void theListenersLevelIsHeard() {
+        SinkRecorder& sink = *sink_;
+        Listening l(clock_);
+        // The RMS of what the sink plays over the next 1.5 s, from 0.7 s after now (past the
+        // sink's lag behind a change).
+        const auto levelSoon = [&] {
+            QTest::qWait(700);
+            const qint64 from = clock_.elapsed();
+            QTest::qWait(1500);
+            return sink.rmsBetween(from, clock_.elapsed());
+        };
+        const double expected = ListenerVolume{25, false}.linear(); // 0.0625
+        RUN_TASK(l.repo.loadStream(server_.url("/hi.mp3")));
+        const qint64 playAt = clock_.elapsed();
+        RUN_TASK(l.repo.play());
+        QTRY_VERIFY_WITH_TIMEOUT(sink.firstSoundAfter(playAt).has_value(), kHearWithinMs);
+        QTest::qWait(1000);
+        const double full = levelSoon();
+        QVERIFY2(full > 0.05, qPrintable(QString::number(full)));
+
+        l.repo.setListenerVolume(ListenerVolume{25, false});
+        const double quarter = levelSoon();
+        const double ratio = quarter / full;
+        // The tone is steady, the spoken words are not: within a factor of two.
+        QVERIFY2(ratio > expected / 2 && ratio < expected * 2,
+                 qPrintable(QStringLiteral("%1 of %2: %3").arg(quarter).arg(full).arg(ratio)));
+
+        l.repo.setListenerVolume(ListenerVolume{25, true});
+        QTest::qWait(700);
+        const qint64 mutedFrom = clock_.elapsed();
+        QTest::qWait(1000);
+        QCOMPARE(sink.peakBetween(mutedFrom, clock_.elapsed()), 0);
+
+        l.repo.setListenerVolume(ListenerVolume{25, false});
+        const double back = levelSoon() / full;
+        QVERIFY2(back > expected / 2 && back < expected * 2, qPrintable(QString::number(back)));
+
+        // Pause and resume: the ready report silences, 200 ms later the quarter level returns.
+        RUN_TASK(l.repo.pause());
+        QTest::qWait(1000);
+        const qint64 resumeAt = clock_.elapsed();
+        RUN_TASK(l.repo.play());
+        QTRY_VERIFY_WITH_TIMEOUT(sink.firstSoundAfter(resumeAt).has_value(), kHearWithinMs);
+        QTest::qWait(500);
+        const double resumed = levelSoon() / full;
+        QVERIFY2(resumed > expected / 2 && resumed < expected * 2,
+                 qPrintable(QString::number(resumed)));
+
+        // Muted, a resume stays silent after its 200 ms.
+        l.repo.setListenerVolume(ListenerVolume{25, true});
+        RUN_TASK(l.repo.pause());
+        QTest::qWait(1000);
+        RUN_TASK(l.repo.play());
+        QTest::qWait(2000);
+        const qint64 now = clock_.elapsed();
+        QCOMPARE(sink.peakBetween(now - 1500, now), 0);
+        RUN_TASK(l.repo.pause());
+    }
+
     void longPauseOpensANewConnection() {
         SinkRecorder& sink = *sink_;
         Listening l(clock_);

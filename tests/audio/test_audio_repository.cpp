@@ -322,6 +322,86 @@ private slots:
         QTRY_COMPARE(rig.player->volume, 1.0);
     }
 
+    // After a ready report the volume comes back to the listener's volume, not to full: the
+    // level on the perceptual scale turned into the player's factor, silent while muted. A
+    // change in the silent moments waits for their end; one outside them is heard at once.
+    void readyReturnsToTheListenersVolume_data() {
+        QTest::addColumn<int>("percent");
+        QTest::addColumn<bool>("muted");
+        QTest::addColumn<double>("expected");
+        QTest::newRow("100 %") << 100 << false << 1.0;
+        QTest::newRow("50 %") << 50 << false << 0.150515;
+        QTest::newRow("25 %") << 25 << false << 0.0624694;
+        QTest::newRow("0 %") << 0 << false << 0.0;
+        QTest::newRow("muted at 80 %") << 80 << true << 0.0;
+    }
+    void readyReturnsToTheListenersVolume() {
+        QFETCH(int, percent);
+        QFETCH(bool, muted);
+        QFETCH(double, expected);
+        Rig rig;
+        RUN_TASK(rig.repo.loadStream(kUrl));
+        RUN_TASK(rig.repo.play());
+        QTest::qWait(int(3 * kUnmute.count()));
+        rig.repo.setListenerVolume(ListenerVolume{percent, muted});
+        QVERIFY(qAbs(rig.player->volume - expected) < 1e-4); // heard at once
+        rig.player->report(State::ready);
+        QTRY_COMPARE(rig.player->volume, 0.0);
+        QTRY_VERIFY(rig.player->count("volume 0") >= 1);
+        QTest::qWait(int(4 * kUnmute.count()));
+        QVERIFY2(qAbs(rig.player->volume - expected) < 1e-4,
+                 qPrintable(QString::number(rig.player->volume)));
+        QCOMPARE(rig.player->count("volume 1"), expected == 1.0 ? 2 : 0); // never full otherwise
+    }
+
+    void aChangeInTheSilentMomentsWaitsForTheirEnd() {
+        LogRecorder log;
+        Rig rig;
+        RUN_TASK(rig.repo.loadStream(kUrl));
+        RUN_TASK(rig.repo.play());
+        QTest::qWait(int(3 * kUnmute.count()));
+        log.clear();
+        rig.player->report(State::ready);
+        QTRY_COMPARE(log.count(LogLevel::Info, "setting volume"), 1);
+        rig.repo.setListenerVolume(ListenerVolume{25, false});
+        QCOMPARE(rig.player->volume, 0.0); // still silent
+        rig.repo.setListenerVolume(ListenerVolume{25, true});
+        rig.repo.setListenerVolume(ListenerVolume{25, false}); // unmuted again: the level stays
+        QCOMPARE(rig.player->volume, 0.0);
+        QTRY_VERIFY(rig.player->volume > 0.0);
+        QCOMPARE(rig.player->volume, (ListenerVolume{25, false}.linear()));
+        QCOMPARE(rig.repo.listenerVolume(), (ListenerVolume{25, false}));
+    }
+
+    // While paused a ready player stays at 0 whatever the listener sets; the next play brings
+    // the listener's volume after the delay.
+    void pausedStaysSilentAndPlayBringsTheLevel() {
+        Rig rig;
+        RUN_TASK(rig.repo.loadStream(kUrl));
+        rig.player->report(State::ready);
+        QTRY_COMPARE(rig.player->volume, 0.0);
+        rig.repo.setListenerVolume(ListenerVolume{40, false});
+        QTest::qWait(int(3 * kUnmute.count()));
+        QCOMPARE(rig.player->volume, 0.0);
+        RUN_TASK(rig.repo.play());
+        QTRY_COMPARE(rig.player->volume, (ListenerVolume{40, false}.linear()));
+    }
+
+    // A repository made at a stored volume sets it on its new player; at full volume it leaves
+    // the player's own full volume alone.
+    void startsAtTheGivenVolume() {
+        auto* quiet = new FakeAudioStreamPlayer;
+        AudioRepositoryWindows repo{
+            std::unique_ptr<AudioStreamPlayer>(quiet), {}, ListenerVolume{30, false}};
+        QCOMPARE(quiet->volume, (ListenerVolume{30, false}.linear()));
+        auto* muted = new FakeAudioStreamPlayer;
+        AudioRepositoryWindows silent{
+            std::unique_ptr<AudioStreamPlayer>(muted), {}, ListenerVolume{30, true}};
+        QCOMPARE(muted->volume, 0.0);
+        Rig rig;
+        QCOMPARE(rig.player->calls, QStringList());
+    }
+
     void firstPlayWithTheMarkerRunOutFailsBeforeAnyLoad() {
         Rig rig;
         QVERIFY_THROWS_EXCEPTION(Error, rig.repo.url());

@@ -97,6 +97,17 @@ int openDescriptors(qint64 pid) {
                                 .size());
 }
 
+double volume() {
+    return playerProperty(kPlayer, QStringLiteral("Volume")).toDouble();
+}
+
+bool setVolume(double level) {
+    const QDBusMessage reply =
+        callPlayer(QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Set"),
+                   {kPlayer, QStringLiteral("Volume"), QVariant::fromValue(QDBusVariant(level))});
+    return reply.type() == QDBusMessage::ReplyMessage;
+}
+
 QByteArray fileText(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -168,6 +179,66 @@ private slots:
         QVERIFY2(session.player().exitStatus() == QProcess::NormalExit &&
                      session.player().exitCode() == 0,
                  qPrintable(session.playerOutput().right(900)));
+    }
+
+    // The desktop's Volume reads the listener's level and sets it, and what is heard follows;
+    // M on the window mutes. Level and mute are stored and are what the next start comes up with.
+    void volumeFromTheDesktopIsHeardAndKept() {
+        E2eSession session;
+        QVERIFY2(session.startStation(), qPrintable(session.station().output()));
+        QVERIFY(session.startPlayer());
+        QVERIFY2(started(session), qPrintable(session.playerOutput()));
+        QVERIFY(eventually(
+            [] { return QDBusConnection::sessionBus().interface()->isServiceRegistered(kName); },
+            5000));
+        QCOMPARE(volume(), 1.0); // first start: full
+
+        QVERIFY(session.startRecording());
+        QVERIFY(press(kPlayer, QStringLiteral("PlayPause")));
+        QVERIFY(eventually([] { return status() == QStringLiteral("Playing"); }, 10000));
+        E2E_VERIFY_AUDIBLE(session);
+        const double full = session.soundLevel(2000);
+
+        QVERIFY(setVolume(0.5));
+        QVERIFY2(eventually([] { return volume() == 0.5; }, 5000),
+                 qPrintable(QString::number(volume())));
+        QTest::qWait(1000);
+        const double half = session.soundLevel(2000);
+        // 50 % on the perceptual scale is 0.15 of the amplitude; the programme varies.
+        QVERIFY2(half > full * 0.05 && half < full * 0.35,
+                 qPrintable(QStringLiteral("%1 of %2").arg(half).arg(full)));
+
+        QVERIFY(session.keys({QStringLiteral("m")}));
+        QVERIFY2(eventually([] { return volume() == 0.0; }, 5000),
+                 qPrintable(QString::number(volume())));
+        E2E_VERIFY_SILENT(session);
+
+        // Stored once it rested.
+        const QString settings =
+            session.homePath() + QStringLiteral("/config/Velmora/Velmora.conf");
+        QVERIFY2(eventually(
+                     [&] {
+                         const QByteArray text = fileText(settings);
+                         return text.contains("volume=50") && text.contains("muted=true");
+                     },
+                     5000),
+                 fileText(settings).constData());
+
+        session.stopPlayer();
+        QVERIFY(session.startPlayer());
+        QVERIFY2(started(session), qPrintable(session.playerOutput()));
+        QVERIFY(eventually(
+            [] { return QDBusConnection::sessionBus().interface()->isServiceRegistered(kName); },
+            5000));
+        QCOMPARE(volume(), 0.0); // still muted
+        QVERIFY(session.keys({QStringLiteral("m")}));
+        QVERIFY2(eventually([] { return volume() == 0.5; }, 5000),
+                 qPrintable(QString::number(volume())));
+        QVERIFY(press(kPlayer, QStringLiteral("PlayPause")));
+        QVERIFY(eventually([] { return status() == QStringLiteral("Playing"); }, 10000));
+        E2E_VERIFY_AUDIBLE(session);
+        const double again = session.soundLevel(2000);
+        QVERIFY2(again < full * 0.35, qPrintable(QStringLiteral("%1 of %2").arg(again).arg(full)));
     }
 
     // A second start while the player sits hidden in the tray shows the first one's window and

@@ -68,6 +68,11 @@ private slots:
         QTest::newRow("mediaItemAlbum")
             << &AppLocalizations::mediaItemAlbum << QStringLiteral("Радіо Велмора")
             << QStringLiteral("Радио Велмора");
+        QTest::newRow("muted") << &AppLocalizations::muted << QStringLiteral("звук вимкнено")
+                               << QStringLiteral("звук выключен");
+        QTest::newRow("mutedAtLevel")
+            << &AppLocalizations::mutedAtLevel << QStringLiteral("звук вимкнено, гучність %1 %")
+            << QStringLiteral("звук выключен, громкость %1 %");
         QTest::newRow("notificationTitle")
             << &AppLocalizations::notificationTitle << QStringLiteral("Повідомлення від радіо")
             << QStringLiteral("Уведомление от радио");

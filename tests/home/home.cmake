@@ -9,6 +9,7 @@ velmora_add_test(test_home_state SOURCES home/test_home_state.cpp LABELS unit)
 velmora_add_test(test_home_bloc SOURCES home/test_home_bloc.cpp LABELS integration)
 velmora_add_test(test_home_view_model SOURCES home/test_home_view_model.cpp LABELS integration)
 velmora_add_test(test_media_session SOURCES home/test_media_session.cpp LABELS integration)
+velmora_add_test(test_volume_control SOURCES home/test_volume_control.cpp LABELS unit)
 velmora_add_test(test_schedule_list_model SOURCES home/test_schedule_list_model.cpp LABELS unit)
 velmora_add_test(test_fake_view_model SOURCES home/test_fake_view_model.cpp LABELS unit QML)
 # The state machine over the real player, heard through the null sink.

@@ -1,4 +1,5 @@
 #include "home/home_view_model.h"
+#include "home/volume_control.h"
 #include "support/home_rig.h"
 #include "support/test_env.h"
 
@@ -162,6 +163,34 @@ private slots:
         QTRY_COMPARE(model.property("selectedDayIndex").toInt(), 0);
         QTRY_COMPARE(rows(model), QStringList{QStringLiteral("07:00 Morning")});
         QCOMPARE(rig.states.constLast().timelineInfo().selectedDayIndex(), 0);
+    }
+
+    // The volume follows the listener's volume control, each property notified only when it
+    // changed; its invokables step and mute. Without a control: 100 %, and they do nothing.
+    void followsTheVolume() {
+        HomeRig rig;
+        rig.audio.volumes << ListenerVolume{40, false};
+        VolumeControl volume(rig.audio, *rig.listener, rig.preferences);
+        HomeViewModel model(*rig.bloc, &volume);
+        QCOMPARE(model.volume(), 40);
+        QVERIFY(!model.muted());
+        NotifySpies spies(model);
+        model.stepVolume(2);
+        QCOMPARE(model.volume(), 50);
+        QCOMPARE(spies.take(), QStringList{"volumeChanged x1"});
+        model.toggleMute();
+        QVERIFY(model.muted());
+        QCOMPARE(model.volume(), 50);
+        QCOMPARE(spies.take(), QStringList{"mutedChanged x1"});
+        model.stepVolume(-1); // unmutes
+        QCOMPARE(spies.take(), (QStringList{"mutedChanged x1", "volumeChanged x1"}));
+        QCOMPARE(rig.audio.listenerVolume(), (ListenerVolume{45, false}));
+
+        HomeViewModel without(*rig.bloc);
+        QCOMPARE(without.volume(), 100);
+        without.stepVolume(1);
+        without.toggleMute();
+        QCOMPARE(volume.volume(), (ListenerVolume{45, false}));
     }
 
     void offlineShowsNoLinks() {

@@ -1,10 +1,12 @@
 // The desktop's media controls over the real state machine, data repository and tray listener:
 // what they show as the player starts, plays and goes offline, and what their presses do.
 #include "home/media_session.h"
+#include "home/volume_control.h"
 #include "support/home_rig.h"
 #include "support/test_env.h"
 
 #include <QTest>
+#include <cmath>
 
 namespace {
 
@@ -163,6 +165,33 @@ private slots:
 
     // Raise shows the window as the tray's "show_window" does (also offline); Quit ends the
     // program as "exit_app" does.
+    // The desktop shows the listener's level (0 while muted) and sets it, as the wheel does:
+    // clamped to 0 to 100 %, unmuting; a request that is no number is dropped.
+    void theDesktopShowsAndSetsTheVolume() {
+        HomeRig rig{HomeBlocTimings{60s, 60s}};
+        rig.audio.volumes << ListenerVolume{40, false};
+        VolumeControl volume(rig.audio, *rig.listener, rig.preferences);
+        auto owned = std::make_unique<FakeMediaControls>();
+        FakeMediaControls* controls = owned.get();
+        MediaSession session(*rig.bloc, *rig.listener, std::move(owned), &volume);
+        QCOMPARE(controls->published.constLast().volume, 0.4);
+
+        volume.toggleMute();
+        QCOMPARE(controls->published.constLast().volume, 0.0);
+        volume.toggleMute();
+        QCOMPARE(controls->published.constLast().volume, 0.4);
+
+        const QList<std::pair<double, int>> requests = {
+            {0.25, 25}, {0.333, 33}, {1.7, 100}, {-0.5, 0}, {std::nan(""), 0}};
+        volume.setMuted(true);
+        for (const auto& [asked, percent] : requests) {
+            emit controls->volumeRequested(asked);
+            QCOMPARE(volume.volume(), (ListenerVolume{percent, false}));
+        }
+        QCOMPARE(controls->published.constLast().volume, 0.0);
+        QCOMPARE(rig.audio.listenerVolume(), (ListenerVolume{0, false}));
+    }
+
     void raiseAndQuitActOnTheWindow() {
         SessionRig s;
         s.rig.server.stop();

@@ -251,6 +251,20 @@ private slots:
         QTRY_VERIFY(QApplication::activePopupWidget() == nullptr);
         QVERIFY(!window.isVisible());
 
+        // The wheel over the icon (X11 buttons 4 up, 5 down) is passed on in notches, and
+        // neither shows the window nor opens the menu.
+        QList<int> turns;
+        connect(&listener, &CustomTrayListener::iconWheelTurned, this,
+                [&turns](int notches) { turns.append(notches); });
+        QVERIFY(runTool(QStringLiteral("xdotool"), onIcon + QStringList{QStringLiteral("4")}));
+        QTRY_COMPARE(turns, QList<int>{1});
+        QVERIFY(runTool(QStringLiteral("xdotool"),
+                        onIcon + QStringList{QStringLiteral("--repeat"), QStringLiteral("2"),
+                                             QStringLiteral("5")}));
+        QTRY_COMPARE(turns, (QList<int>{1, -1, -1}));
+        QVERIFY(!window.isVisible());
+        QVERIFY(QApplication::activePopupWidget() == nullptr);
+
         // A left press shows the hidden window.
         QVERIFY(runTool(QStringLiteral("xdotool"), onIcon + QStringList{QStringLiteral("1")}));
         QTRY_VERIFY(window.isVisible());

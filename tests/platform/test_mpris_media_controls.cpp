@@ -9,6 +9,7 @@
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusPendingCall>
+#include <QDBusVariant>
 #include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
@@ -169,6 +170,33 @@ private slots:
         QCOMPARE(second.value("xesam:title").toString(), QStringLiteral("B"));
         QVERIFY(second.value("mpris:trackid").value<QDBusObjectPath>() !=
                 first.value("mpris:trackid").value<QDBusObjectPath>());
+    }
+
+    // Volume reads what was published; a desktop tool's Set asks for a level (the player
+    // decides what it becomes and publishes it), and the change is announced.
+    void volumeIsReadWrittenAndAnnounced() {
+        MprisMediaControls controls(QDBusConnection::sessionBus(), "Велмора", "app.id");
+        MediaControlsState state = paused(QStringLiteral("A"));
+        state.volume = 0.35;
+        controls.publish(state);
+        QCOMPARE(properties(kPlayer).value("Volume").toDouble(), 0.35);
+
+        QSignalSpy requested(&controls, &MediaControls::volumeRequested);
+        const QDBusMessage reply =
+            call(kProperties, QStringLiteral("Set"),
+                 {kPlayer, QStringLiteral("Volume"), QVariant::fromValue(QDBusVariant(0.8))});
+        QVERIFY2(reply.type() == QDBusMessage::ReplyMessage, qPrintable(reply.errorMessage()));
+        QTRY_COMPARE(requested.count(), 1);
+        QCOMPARE(requested.at(0).at(0).toDouble(), 0.8);
+        // Not taken until published.
+        QCOMPARE(properties(kPlayer).value("Volume").toDouble(), 0.35);
+
+        ChangeRecorder recorder;
+        state.volume = 0.8;
+        controls.publish(state);
+        QTRY_COMPARE(recorder.changes.size(), 1);
+        QCOMPARE(recorder.changes.at(0), (QVariantMap{{"Volume", 0.8}}));
+        QCOMPARE(properties(kPlayer).value("Volume").toDouble(), 0.8);
     }
 
     // Calls become commands; the calls of a player that can't seek, skip or open addresses

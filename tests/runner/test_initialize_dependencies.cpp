@@ -71,7 +71,9 @@ private slots:
 
         // The platform start-up ran against the services, the listener installed its menu.
         QVERIFY(f.window.calls.contains(QStringLiteral("maximize")));
-        QCOMPARE(f.preferences.calls, QStringList{QStringLiteral("getBool(hide_in_tray)")});
+        QCOMPARE(f.preferences.calls,
+                 (QStringList{QStringLiteral("getBool(hide_in_tray)"),
+                              QStringLiteral("getInt(volume)"), QStringLiteral("getBool(muted)")}));
         QCOMPARE(f.tray.installedMenu.size(), 6);
     }
 
@@ -103,6 +105,42 @@ private slots:
         QCOMPARE(f.window.preventClose, stored.value_or(false));
     }
 
+    // The listener's volume is read once, at start, into the audio repository; what can't be a
+    // level counts as 100 %, what isn't stored as not muted.
+    void theStoredVolumeReachesTheAudioRepository_data() {
+        QTest::addColumn<std::optional<int>>("level");
+        QTest::addColumn<std::optional<bool>>("muted");
+        QTest::addColumn<int>("percent");
+        QTest::addColumn<bool>("isMuted");
+        QTest::newRow("first start")
+            << std::optional<int>() << std::optional<bool>() << 100 << false;
+        QTest::newRow("stored 35, muted")
+            << std::optional<int>(35) << std::optional<bool>(true) << 35 << true;
+        QTest::newRow("stored 0") << std::optional<int>(0) << std::optional<bool>(false) << 0
+                                  << false;
+        QTest::newRow("above 100")
+            << std::optional<int>(250) << std::optional<bool>() << 100 << false;
+        QTest::newRow("negative") << std::optional<int>(-5) << std::optional<bool>(true) << 100
+                                  << true;
+    }
+    void theStoredVolumeReachesTheAudioRepository() {
+        QFETCH(std::optional<int>, level);
+        QFETCH(std::optional<bool>, muted);
+        QFETCH(int, percent);
+        QFETCH(bool, isMuted);
+        Fixture f;
+        if (level)
+            f.preferences.numbers.insert(QStringLiteral("volume"), *level);
+        if (muted)
+            f.preferences.values.insert(QStringLiteral("muted"), *muted);
+        const auto pending = f.run();
+        QCOMPARE(pending->state(), PendingDependencies::State::Ready);
+        const ListenerVolume volume =
+            pending->list()->of<AudioRepositoryWindows>().listenerVolume();
+        QCOMPARE(volume.percent, percent);
+        QCOMPARE(volume.muted, isMuted);
+    }
+
     void aFailingStepFailsTheRun_data() {
         QTest::addColumn<QString>("failingWindowOp");
         QTest::addColumn<QString>("failingTrayOp");
@@ -118,6 +156,9 @@ private slots:
         QTest::newRow("preference store") << ""
                                           << ""
                                           << "getBool" << loopbackStation << 2;
+        QTest::newRow("preference store, the volume") << ""
+                                                      << ""
+                                                      << "getInt" << loopbackStation << 4;
         QTest::newRow("plain HTTP to a remote station")
             << ""
             << ""

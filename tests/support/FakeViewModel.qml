@@ -16,12 +16,16 @@ QtObject {
     property var dayDates: []
     property int selectedDayIndex: -1
     property ScheduleListModel schedule: ScheduleFixture {}
+    property int volume: 100
+    property bool muted: false
 
     property var calls: []
 
     function togglePlay() { calls = calls.concat([["togglePlay"]]) }
     function toggleQuality(isBestQuality) { calls = calls.concat([["toggleQuality", isBestQuality]]) }
     function selectDay(index) { calls = calls.concat([["selectDay", index]]) }
+    function stepVolume(notches) { calls = calls.concat([["stepVolume", notches]]) }
+    function toggleMute() { calls = calls.concat([["toggleMute"]]) }
 
     // The dates of `count` days, the last one the current day: "10.12", "11.12", ...
     function week(count) {

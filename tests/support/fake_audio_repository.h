@@ -41,7 +41,13 @@ public:
             throw Error(std::string("pause failed"));
     }
 
+    void setListenerVolume(ListenerVolume v) override { volumes << v; }
+    ListenerVolume listenerVolume() const override {
+        return volumes.isEmpty() ? ListenerVolume{} : volumes.last();
+    }
+
     QStringList calls;
+    QList<ListenerVolume> volumes; // every volume set, in order
     QSet<QString> failing;
     std::optional<QString> loaded;
     std::chrono::milliseconds wait{2};

@@ -141,3 +141,17 @@ QCoro::Task<void> FakePreferenceStore::setBool(QString key, bool value) {
     values.insert(key, value);
     co_return;
 }
+
+QCoro::Task<std::optional<int>> FakePreferenceStore::getInt(QString key) {
+    record(QStringLiteral("getInt"), QStringLiteral("getInt(%1)").arg(key));
+    const auto it = numbers.constFind(key);
+    if (it == numbers.constEnd())
+        co_return std::nullopt;
+    co_return *it;
+}
+
+QCoro::Task<void> FakePreferenceStore::setInt(QString key, int value) {
+    record(QStringLiteral("setInt"), QStringLiteral("setInt(%1, %2)").arg(key).arg(value));
+    numbers.insert(key, value);
+    co_return;
+}

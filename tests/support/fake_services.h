@@ -71,6 +71,7 @@ public:
     void pressLeft() { emit leftButtonPressed(); }
     void pressRight() { emit rightButtonPressed(); }
     void release() { emit buttonReleased(); }
+    void turnWheel(int notches) { emit wheelTurned(notches); }
 
 private:
     void record(const QString& operation, const QString& call);
@@ -80,10 +81,13 @@ class FakePreferenceStore : public PreferenceStore {
 public:
     QCoro::Task<std::optional<bool>> getBool(QString key) override;
     QCoro::Task<void> setBool(QString key, bool value) override;
+    QCoro::Task<std::optional<int>> getInt(QString key) override;
+    QCoro::Task<void> setInt(QString key, int value) override;
 
-    QSet<QString> failing; // "getBool", "setBool"
+    QSet<QString> failing; // "getBool", "setBool", "getInt", "setInt"
     QStringList calls;
     QHash<QString, bool> values;
+    QHash<QString, int> numbers;
 
 private:
     void record(const QString& operation, const QString& call);

@@ -458,6 +458,51 @@ TestCase {
             compare(builder.model.calls[0], ["togglePlay"])
     }
 
+    // The volume while the window has the focus: + and − (or Ctrl+Up and Ctrl+Down) step it,
+    // M mutes, on either tab; the wheel over the play face steps it a notch at a time.
+    function test_volumeKeys_data() {
+        return [
+            { tag: "+", key: Qt.Key_Plus, call: ["stepVolume", 1] },
+            { tag: "keypad +", key: Qt.Key_Plus, modifiers: Qt.KeypadModifier, call: ["stepVolume", 1] },
+            { tag: "−", key: Qt.Key_Minus, call: ["stepVolume", -1] },
+            { tag: "Ctrl+Up", key: Qt.Key_Up, modifiers: Qt.ControlModifier, call: ["stepVolume", 1] },
+            { tag: "Ctrl+Down", key: Qt.Key_Down, modifiers: Qt.ControlModifier, call: ["stepVolume", -1] },
+            { tag: "M", key: Qt.Key_M, call: ["toggleMute"] },
+            { tag: "M on the Schedule tab", key: Qt.Key_M, tab: 1, call: ["toggleMute"] },
+            { tag: "Up alone is no volume key", key: Qt.Key_Up, call: null },
+        ]
+    }
+
+    function test_volumeKeys(data) {
+        const builder = shownFrame(532, 768)
+        WrapperState.currentIndex = data.tab || 0
+        builder.forceActiveFocus()
+        keyClick(data.key, data.modifiers || Qt.NoModifier)
+        compare(builder.model.calls, data.call ? [data.call] : [])
+    }
+
+    function test_wheelOverTheFace() {
+        const builder = shownFrame(532, 768)
+        const face = findChild(builder.frame, "face")
+        mouseWheel(face, face.width / 2, face.height / 2, 0, 120)
+        mouseWheel(face, face.width / 2, face.height / 2, 0, -240)
+        // A fine wheel's half notches add up to one.
+        mouseWheel(face, face.width / 2, face.height / 2, 0, 60)
+        compare(builder.model.calls, [["stepVolume", 1], ["stepVolume", -2]])
+        mouseWheel(face, face.width / 2, face.height / 2, 0, 60)
+        compare(builder.model.calls, [["stepVolume", 1], ["stepVolume", -2], ["stepVolume", 1]])
+    }
+
+    // The view model's volume reaches the face.
+    function test_theFaceShowsTheVolume() {
+        const builder = shownFrame(532, 768)
+        const fish = findChild(builder.frame, "fishButton")
+        compare([fish.volume, fish.muted], [100, false])
+        builder.model.volume = 35
+        builder.model.muted = true
+        compare([fish.volume, fish.muted], [35, true])
+    }
+
     function test_pauseKeyOnlyPauses() {
         const builder = shownFrame(532, 768)
         const fish = findChild(builder.frame, "fishButton")

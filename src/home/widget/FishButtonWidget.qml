@@ -15,8 +15,14 @@ Item {
     property bool portrait: true
     property bool isPlaying: false
     property bool isOffline: false
+    // The listener's volume, 0 to 100 %, and whether it is muted.
+    property int volume: 100
+    property bool muted: false
 
     signal clicked()
+    // The wheel over the face or the volume keys: `notches` steps, up for positive.
+    signal volumeStepped(int notches)
+    signal muteToggled()
 
     readonly property real faceWidth: FishFace.width(width, height)
     readonly property url faceSource: isOffline ? Assets.buttonOffline
@@ -61,7 +67,7 @@ Item {
             padding: 0
             focusPolicy: Qt.TabFocus
             Accessible.role: Accessible.Button
-            Accessible.name: root.isPlaying ? Texts.pause : Texts.play
+            Accessible.name: (root.isPlaying ? Texts.pause : Texts.play) + (root.muted ? ", " + Texts.muted : "")
             onClicked: root.clicked()
             // Round: a press in the corners of the box, outside the face, does nothing.
             containmentMask: CircleMask {
@@ -73,6 +79,11 @@ Item {
             Keys.onEnterPressed: clicked()
 
             PointingHand {}
+            VolumeGestures {
+                anchors.fill: parent
+                onStepped: (notches) => root.volumeStepped(notches)
+                onMuteToggled: root.muteToggled()
+            }
             FocusRing {
                 control: face
                 radius: width / 2
@@ -85,6 +96,20 @@ Item {
                 fillMode: Image.PreserveAspectFit
             }
             background: null
+        }
+
+        VolumeRing {
+            anchors.centerIn: face
+            width: face.width + 16 * FigmaSizer.scale
+            height: width
+            level: root.volume
+            muted: root.muted
+        }
+        MutedMark {
+            anchors.right: face.right
+            anchors.bottom: face.bottom
+            width: face.width * 0.26
+            visible: root.muted
         }
     }
 

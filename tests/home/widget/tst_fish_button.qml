@@ -109,6 +109,83 @@ ScreenTestCase {
         fuzzyCompare(centre, (700 - group) * data.share + group / 2, 1e-6)
     }
 
+    // While muted the face wears a small mark and its accessible name says so.
+    function test_mutedIsShownAndNamed_data() {
+        return [
+            { tag: "play face", playing: false, muted: false, name: "Грати" },
+            { tag: "play face, muted", playing: false, muted: true, name: "Грати, звук вимкнено" },
+            { tag: "pause face, muted", playing: true, muted: true, name: "Пауза, звук вимкнено" },
+        ]
+    }
+
+    function test_mutedIsShownAndNamed(data) {
+        const fish = createTemporaryObject(fishComponent, testCase,
+                                           { width: 600, height: 400, isPlaying: data.playing, muted: data.muted })
+        compare(findChild(fish, "face").Accessible.name, data.name)
+        const mark = findChild(fish, "mutedMark")
+        compare(mark.visible, data.muted)
+        const face = findChild(fish, "face")
+        // On the face's edge, small beside it.
+        verify(mark.width > 0 && mark.width < face.width / 2)
+        const corner = mark.mapToItem(face, mark.width, mark.height)
+        fuzzyCompare(corner.x, face.width, 1e-6)
+        fuzzyCompare(corner.y, face.height, 1e-6)
+    }
+
+    // The level ring is hidden until the volume changes, then shows around the face and fades
+    // out by itself; a mute shows it too.
+    function test_levelRingShowsAChangeThenFades() {
+        const fish = createTemporaryObject(fishComponent, testCase, { width: 600, height: 400, volume: 40 })
+        const ring = findChild(fish, "volumeRing")
+        const face = findChild(fish, "face")
+        verify(!ring.visible)
+        fish.volume = 45
+        verify(ring.visible)
+        compare(ring.opacity, 1)
+        compare(ring.level, 45)
+        verify(ring.width > face.width)
+        const centre = ring.mapToItem(face, ring.width / 2, ring.height / 2)
+        fuzzyCompare(centre.x, face.width / 2, 1) // placed on whole pixels
+        fuzzyCompare(centre.y, face.height / 2, 1)
+        wait(1000)
+        compare(ring.opacity, 1) // still shown
+        // Over the face, the shown ring takes neither the wheel nor the press.
+        const steps = createTemporaryObject(spyComponent, testCase, { target: fish, signalName: "volumeStepped" })
+        const presses = createTemporaryObject(spyComponent, testCase, { target: fish, signalName: "clicked" })
+        mouseWheel(face, face.width / 2, face.height / 2, 0, 120)
+        compare(steps.count, 1)
+        compare(steps.signalArguments[0][0], 1)
+        verify(ring.visible)
+        click(face)
+        compare(presses.count, 1)
+        tryCompare(ring, "visible", false, 3000)
+        fish.muted = true
+        verify(ring.visible)
+    }
+
+    // The ring draws the level: solid over the part of the ring the level fills, from the top
+    // clockwise (at 25 %: the quarter to the right of the top), the faint track elsewhere.
+    function test_levelRingDrawsTheLevel() {
+        const fish = createTemporaryObject(fishComponent, testCase, { width: 600, height: 400, volume: 30 })
+        const ring = findChild(fish, "volumeRing")
+        fish.volume = 25
+        ring.lineWidth = 8
+        ring.requestPaint()
+        wait(100)
+        const image = grabImage(fish) // at the window's top left
+        const r = ring.width / 2 - 4
+        const at = (degrees) => {
+            const a = (degrees - 90) * Math.PI / 180
+            const p = ring.mapToItem(fish, ring.width / 2 + r * Math.cos(a), ring.height / 2 + r * Math.sin(a))
+            return image.pixel(Math.round(p.x), Math.round(p.y))
+        }
+        const colour = Qt.color(CustomTheme.textColor)
+        const distance = (p) => Math.max(Math.abs(p.r - colour.r), Math.abs(p.g - colour.g), Math.abs(p.b - colour.b))
+        const filled = at(45), track = at(200)
+        verify(distance(filled) < 0.08, "the filled quarter is solid: " + filled)
+        verify(distance(track) > 0.15, "the rest is the faint track: " + track)
+    }
+
     Component {
         id: spyComponent
         SignalSpy {}
