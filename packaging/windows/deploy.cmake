@@ -3,8 +3,9 @@
 # nothing else:
 #   - Qt's plugins named in VELMORA_DEPLOY_PLUGINS (folder/name), under plugins/;
 #   - the QML modules that the program's QML files import, as qmlimportscanner finds them, under
-#     qml/: each one's qmldir and plugin library, and its QML files only where the qmldir does not
-#     prefer the copies compiled into the plugin;
+#     qml/: each one's qmldir; its plugin library, but for an optional plugin that the engine
+#     never loads because the program loads the module's library itself; and its QML files only
+#     where the qmldir does not prefer the copies compiled into the plugin;
 #   - every library that the program, these plugins and those libraries import, found in
 #     VELMORA_DEPLOY_DLL_DIRS, but for the system's own (VELMORA_DEPLOY_SYSTEM_DLLS);
 #   - qt.conf, which points Qt at those folders.
@@ -26,6 +27,75 @@ foreach(line ${system_lines})
         string(REPLACE "." "\\." line "${line}")
         list(APPEND system_regexes "^${line}$")
     endif()
+endforeach()
+
+# The libraries, by lower-case name, in the folders where they are looked for (the first folder
+# that has a name wins). The resolver lower-cases the imported names (Windows compares them
+# without case), so on a case-sensitive file system it misses Qt6Core.dll and its like; those are
+# found here by name, and their own imports read in the next round, until no new one appears.
+set(known)
+foreach(dir ${VELMORA_DEPLOY_DLL_DIRS})
+    file(GLOB dlls LIST_DIRECTORIES false "${dir}/*.dll" "${dir}/*.DLL")
+    foreach(dll ${dlls})
+        get_filename_component(name "${dll}" NAME)
+        string(TOLOWER "${name}" name)
+        if(NOT DEFINED known_${name})
+            set(known_${name} "${dll}")
+        endif()
+    endforeach()
+endforeach()
+
+# velmora_closure(OUT EXECUTABLES... [MODULES...]): every library that these import, at any depth,
+# but for the system's own, as full paths.
+function(velmora_closure out)
+    cmake_parse_arguments(arg "" "" "EXECUTABLES;MODULES" ${ARGN})
+    set(found_by_name)
+    while(TRUE)
+        file(GET_RUNTIME_DEPENDENCIES
+            EXECUTABLES ${arg_EXECUTABLES}
+            MODULES ${arg_MODULES}
+            LIBRARIES ${found_by_name}
+            DIRECTORIES ${VELMORA_DEPLOY_DLL_DIRS}
+            PRE_EXCLUDE_REGEXES ${system_regexes}
+            RESOLVED_DEPENDENCIES_VAR resolved
+            UNRESOLVED_DEPENDENCIES_VAR unresolved
+            CONFLICTING_DEPENDENCIES_PREFIX conflicting)
+        foreach(name ${conflicting_FILENAMES})
+            string(REPLACE ";" ", " where "${conflicting_${name}}")
+            message(FATAL_ERROR "${name} is found in more than one place: ${where}")
+        endforeach()
+        set(missing)
+        set(new)
+        foreach(name ${unresolved})
+            string(TOLOWER "${name}" name)
+            if(NOT DEFINED known_${name})
+                list(APPEND missing ${name})
+            elseif(NOT known_${name} IN_LIST found_by_name)
+                list(APPEND new "${known_${name}}")
+            endif()
+        endforeach()
+        if(missing)
+            string(REPLACE ";" ", " missing "${missing}")
+            message(FATAL_ERROR "Libraries the program imports, found nowhere: ${missing}")
+        endif()
+        if(NOT new)
+            break()
+        endif()
+        list(APPEND found_by_name ${new})
+    endwhile()
+    list(APPEND resolved ${found_by_name})
+    list(REMOVE_DUPLICATES resolved)
+    set(${out} ${resolved} PARENT_SCOPE)
+endfunction()
+
+# What the program loads without any plugin: an optional QML plugin whose Qt libraries are all
+# among these is never loaded (the module's types are registered by its library).
+velmora_closure(program_libraries EXECUTABLES "${prefix}/velmora.exe")
+set(program_names)
+foreach(dll ${program_libraries})
+    get_filename_component(name "${dll}" NAME)
+    string(TOLOWER "${name}" name)
+    list(APPEND program_names ${name})
 endforeach()
 
 set(modules)
@@ -55,10 +125,27 @@ foreach(i RANGE ${last})
     endif()
     string(JSON relative GET "${imports}" ${i} relativePath)
     set(files "${path}/qmldir")
-    # "optional plugin NAME" too: the engine loads it unless the module's library already is.
     file(STRINGS "${path}/qmldir" plugins REGEX "^(optional +)?plugin ")
     foreach(line ${plugins})
         string(REGEX REPLACE "^(optional +)?plugin +([^ ]+).*" "\\2" name "${line}")
+        if(line MATCHES "^optional ")
+            # Loaded only when a Qt library it imports is not loaded by the program already.
+            execute_process(COMMAND "${CMAKE_GET_RUNTIME_DEPENDENCIES_COMMAND}" -p
+                    "${path}/${name}.dll"
+                OUTPUT_VARIABLE dump COMMAND_ERROR_IS_FATAL ANY)
+            string(REGEX MATCHALL "DLL Name: [Qq]t6[A-Za-z0-9]*\\.dll" qt_imports "${dump}")
+            set(needed FALSE)
+            foreach(import ${qt_imports})
+                string(REPLACE "DLL Name: " "" import "${import}")
+                string(TOLOWER "${import}" import)
+                if(NOT import IN_LIST program_names)
+                    set(needed TRUE)
+                endif()
+            endforeach()
+            if(NOT needed)
+                continue()
+            endif()
+        endif()
         list(APPEND files "${path}/${name}.dll")
         list(APPEND modules "${prefix}/qml/${relative}/${name}.dll")
     endforeach()
@@ -70,58 +157,7 @@ foreach(i RANGE ${last})
     file(INSTALL ${files} DESTINATION "${prefix}/qml/${relative}")
 endforeach()
 
-# The libraries, by lower-case name, in the folders where they are looked for (the first folder
-# that has a name wins). The resolver lower-cases the imported names (Windows compares them
-# without case), so on a case-sensitive file system it misses Qt6Core.dll and its like; those are
-# found here by name, and their own imports read in the next round, until no new one appears.
-set(known)
-foreach(dir ${VELMORA_DEPLOY_DLL_DIRS})
-    file(GLOB dlls LIST_DIRECTORIES false "${dir}/*.dll" "${dir}/*.DLL")
-    foreach(dll ${dlls})
-        get_filename_component(name "${dll}" NAME)
-        string(TOLOWER "${name}" name)
-        if(NOT DEFINED known_${name})
-            set(known_${name} "${dll}")
-        endif()
-    endforeach()
-endforeach()
-
-set(found_by_name)
-while(TRUE)
-    file(GET_RUNTIME_DEPENDENCIES
-        EXECUTABLES "${prefix}/velmora.exe"
-        MODULES ${modules}
-        LIBRARIES ${found_by_name}
-        DIRECTORIES ${VELMORA_DEPLOY_DLL_DIRS}
-        PRE_EXCLUDE_REGEXES ${system_regexes}
-        RESOLVED_DEPENDENCIES_VAR resolved
-        UNRESOLVED_DEPENDENCIES_VAR unresolved
-        CONFLICTING_DEPENDENCIES_PREFIX conflicting)
-    foreach(name ${conflicting_FILENAMES})
-        string(REPLACE ";" ", " where "${conflicting_${name}}")
-        message(FATAL_ERROR "${name} is found in more than one place: ${where}")
-    endforeach()
-    set(missing)
-    set(new)
-    foreach(name ${unresolved})
-        string(TOLOWER "${name}" name)
-        if(NOT DEFINED known_${name})
-            list(APPEND missing ${name})
-        elseif(NOT known_${name} IN_LIST found_by_name)
-            list(APPEND new "${known_${name}}")
-        endif()
-    endforeach()
-    if(missing)
-        string(REPLACE ";" ", " missing "${missing}")
-        message(FATAL_ERROR "Libraries the program imports, found nowhere: ${missing}")
-    endif()
-    if(NOT new)
-        break()
-    endif()
-    list(APPEND found_by_name ${new})
-endwhile()
-list(APPEND resolved ${found_by_name})
-list(REMOVE_DUPLICATES resolved)
+velmora_closure(resolved EXECUTABLES "${prefix}/velmora.exe" MODULES ${modules})
 file(INSTALL ${resolved} DESTINATION "${prefix}" FOLLOW_SYMLINK_CHAIN)
 # Debian's MinGW runtime carries its debugging information (libstdc++-6.dll: 23 MB, 2 MB
 # without); the program keeps its symbols, which its stack traces read.
