@@ -206,9 +206,11 @@ ScreenTestCase {
         compare(pixelsNear(grabImage(screen), CustomTheme.textColor, 0.12, regionOf(keycap, screen)), 0)
         compare(wrapped.lineCount, 2)
         verify(wrapped.truncated)
-        compare(keycap.Accessible.name, "7\uFE0F\u20E3")
-        compare(wrapped.Accessible.name, longName)
+        // The row says its texts as sent, once: the texts inside are not heard again.
+        verify(items[0].Accessible.name.endsWith("10:00 7\uFE0F\u20E3"), items[0].Accessible.name)
         verify(items[2].Accessible.name.endsWith(longName))
+        for (const name of ["entryName", "entryTime"])
+            verify(findChild(items[0], name).Accessible.ignored, name)
     }
 
     function test_loadingShowsHundredShimmeringPlaceholders() {
