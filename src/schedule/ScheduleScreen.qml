@@ -262,6 +262,10 @@ Item {
                             // Reached by Tab after the days; the arrow keys go from row to row.
                             activeFocusOnTab: count > 0 && !root.loading
                             keyNavigationEnabled: true
+                            // Reached with no current row (the rows came after the list was
+                            // made): the first one is current.
+                            onActiveFocusChanged: if (activeFocus && currentIndex < 0 && count > 0)
+                                                      currentIndex = 0
                             Accessible.role: Accessible.List
                             Accessible.name: root.selectedDayIndex >= 0 && root.selectedDayIndex < root.dayCount
                                              ? root.dayLabel(root.selectedDayIndex) : ""

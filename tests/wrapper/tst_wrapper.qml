@@ -414,16 +414,46 @@ TestCase {
               call: ["toggleQuality", false] },
             { tag: "Enter on a day", name: "day_0", key: Qt.Key_Return, tab: 1, call: ["selectDay", 0] },
             { tag: "Space on a day", name: "day_1", key: Qt.Key_Space, tab: 1, call: ["selectDay", 1] },
+            // Space plays or pauses from anywhere a control does not take it itself.
+            { tag: "Space on the list", name: "rows", key: Qt.Key_Space, tab: 1, call: ["togglePlay"] },
+            { tag: "Space with no control focused", name: "", key: Qt.Key_Space, call: ["togglePlay"] },
+            { tag: "Space on the Home tab", name: "homeTab", key: Qt.Key_Space, tab: 0 },
+            { tag: "Space on a messenger", name: "social_viber", key: Qt.Key_Space, tab: 0 },
+            { tag: "Space on the globe", name: "globeLink", key: Qt.Key_Space, tab: 0 },
         ]
     }
 
     function test_keysAct(data) {
         const builder = shownFrame(532, 768)
         WrapperState.currentIndex = data.tab || 0
-        const control = findChild(builder.frame, data.name)
+        const control = data.name ? findChild(builder.frame, data.name) : builder.frame
         control.forceActiveFocus(Qt.TabFocusReason)
         keyClick(data.key)
-        compare(builder.model.calls, [data.call])
+        compare(builder.model.calls, data.call ? [data.call] : [])
+    }
+
+    // The icon-only buttons show their names after the usual delay while the pointer rests
+    // on them, and hide them when it leaves.
+    function test_iconButtonsShowTheirNames_data() {
+        return [
+            { tag: "globe", name: "globeButton", text: Texts.stationSite },
+            { tag: "messenger", name: "social_telegram", text: "Telegram" },
+        ]
+    }
+
+    function test_iconButtonsShowTheirNames(data) {
+        const builder = shownFrame(532, 768)
+        const button = findChild(builder.frame, data.name)
+        const tip = findChild(button, "nameToolTip")
+        verify(tip !== null)
+        compare(tip.text, data.text)
+        verify(tip.delay >= 500)
+        mouseMove(button)
+        wait(100)
+        verify(!tip.visible)
+        tryVerify(() => tip.visible, 3000)
+        mouseMove(builder, 2, 2)
+        tryVerify(() => !tip.visible, 3000)
     }
 
     function test_keysSelectTabsAndOpenTheSite() {
