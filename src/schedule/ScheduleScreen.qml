@@ -273,6 +273,14 @@ Item {
                             delegate: entryRow
                         }
 
+                        // While a day is loading screen readers hear its list, busy.
+                        LoadingList {
+                            objectName: "loadingList"
+                            visible: root.loading
+                            name: rows.Accessible.name
+                            Accessible.name: name
+                        }
+
                         // While a day is loading: shimmering placeholders in its place.
                         Loader {
                             objectName: "placeholders"
@@ -280,6 +288,8 @@ Item {
                             visible: active
                             sourceComponent: ListView {
                                 objectName: "placeholderRows"
+                                // Screen readers hear the busy list instead.
+                                Accessible.ignored: true
                                 spacing: 10 * root.s
                                 boundsBehavior: Flickable.DragAndOvershootBounds
                                 clip: true

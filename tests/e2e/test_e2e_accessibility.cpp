@@ -328,6 +328,21 @@ private slots:
             QVERIFY2(!row.startsWith(QStringLiteral("Зараз грає")), qPrintable(row));
         }
 
+        // A day that does not come: its list is heard busy, without rows.
+        QVERIFY(session.station().control(QStringLiteral("/control/fault/hang?path=/schedule/")));
+        const QString stuck = days.at(2).name;
+        QVERIFY(act(pid, QStringLiteral("radio button"), stuck, QStringLiteral("Press")));
+        QVERIFY2(eventually(
+                     [&] {
+                         heard = tree(pid);
+                         return find(heard, QStringLiteral("list"), stuck).states ==
+                                    QStringList{QStringLiteral("busy")} &&
+                                rowNames(heard).isEmpty();
+                     },
+                     10000),
+                 qPrintable(lines(heard)));
+        QVERIFY(session.station().control(QStringLiteral("/control/fault/none")));
+
         // And back Home through its tab.
         QVERIFY(act(pid, QStringLiteral("page tab"), QStringLiteral("Головна"),
                     QStringLiteral("Press")));
@@ -337,6 +352,15 @@ private slots:
                     .states.contains(QStringLiteral("selected"));
             },
             10000));
+        // Space, with no control focused, pauses as the face would.
+        QVERIFY(session.keys({QStringLiteral("space")}));
+        QVERIFY(eventually(
+            [&] {
+                return !find(tree(pid), QStringLiteral("push button"), QStringLiteral("Грати"))
+                            .role.isEmpty();
+            },
+            10000));
+        E2E_VERIFY_SILENT(session);
         session.stopPlayer();
     }
 

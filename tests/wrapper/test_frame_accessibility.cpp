@@ -247,6 +247,34 @@ private slots:
         QCOMPARE(WrapperState::instance()->currentIndex(), tabAfter);
         QCOMPARE(opener.opened(), opened);
     }
+
+    // While a day loads, screen readers hear its list as busy, named for the day, without rows;
+    // it is found from the window down, as a reader walks the tree. Loaded, it is gone.
+    void aLoadingListIsBusy() {
+        QQuickView view;
+        QVERIFY(showFrame(view, QSize(532, 768)));
+        auto* model = view.rootObject()->property("model").value<QObject*>();
+        QVERIFY(model);
+        WrapperState::instance()->setCurrentIndex(1);
+        QVERIFY(model->setProperty("isLoadingTimeline", true));
+        QTest::qWait(50);
+        QQuickItem* item = named(view, QStringLiteral("loadingList"));
+        QVERIFY(item && item->isVisible());
+        QAccessibleInterface* loading = QAccessible::queryAccessibleInterface(item);
+        QVERIFY(loading);
+        QCOMPARE(loading->role(), QAccessible::List);
+        QVERIFY(loading->state().busy);
+        QCOMPARE(loading->text(QAccessible::Name), QStringLiteral("СЬОГОДНІ"));
+        QCOMPARE(loading->childCount(), 0);
+        QVERIFY(loading->rect().width() > 0);
+        QAccessibleInterface* parent = loading->parent();
+        QVERIFY(parent);
+        QVERIFY(parent->indexOfChild(loading) >= 0);
+        QVERIFY(model->setProperty("isLoadingTimeline", false));
+        QTest::qWait(50);
+        QVERIFY(!item->isVisible());
+        QVERIFY(loading->state().invisible);
+    }
 };
 
 QTEST_MAIN(TestFrameAccessibility)
