@@ -409,9 +409,12 @@ Item {
                 radius: 36
                 color: "white"
 
-                // The row the arrow keys reached, while the list has the keyboard's focus.
+                // The row the arrow keys reached, while the list has the keyboard's focus. Drawn
+                // on the row's edge: the list clips what lies outside its rows.
                 FocusRing {
                     objectName: "rowFocusRing"
+                    anchors.margins: 0
+                    radius: height / 2
                     control: entryColumn.ListView.view
                     visible: entryColumn.ListView.isCurrentItem && control !== null
                              && control.activeFocus
