@@ -137,6 +137,7 @@ Item {
                             implicitHeight: 30 * root.s
                             padding: 0
                             checkable: false
+                            autoExclusive: false
                             checked: selected
                             indicator: null
                             focusPolicy: position === root.tabStopDay ? Qt.TabFocus : Qt.NoFocus
