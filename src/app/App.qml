@@ -25,6 +25,8 @@ Item {
         // white.
         Loader {
             anchors.fill: parent
+            // The frame takes the keys no control takes (Space plays or pauses).
+            focus: true
             active: FigmaSizer.ready && shell.homeViewModel !== null
             sourceComponent: Wrapper {
                 viewModel: shell.homeViewModel

@@ -15,4 +15,5 @@ target_sources(velmora_core PRIVATE
     common/turn_queue.cpp common/turn_queue.h
 )
 qt_target_qml_sources(velmora_core QML_FILES
-    common/FocusRing.qml common/PointingHand.qml common/TextButtonOverlay.qml)
+    common/FocusRing.qml common/NameToolTip.qml common/PointingHand.qml
+    common/TextButtonOverlay.qml)

@@ -11,6 +11,7 @@
 #define VELMORA_TEXTS(ROW)                                                                         \
     ROW(appName, "Велмора", "Велмора")                                                             \
     ROW(dailySchedule, "Розклад дня", "Расписание дня") /* unused */                               \
+    ROW(days, "Дні", "Дни")                                                                        \
     ROW(dontHideInTray, "Не згортати в трей", "Не сворачивать в трей")                             \
     ROW(exit, "Вийти", "Выйти")                                                                    \
     ROW(hideInTray, "Згортати в трей", "Сворачивать в трей")                                       \
@@ -24,11 +25,14 @@
     ROW(notificationsChannelDescription, "Повідомлення від радіо",                                 \
         "Уведомления от радио") /* unused */                                                       \
     ROW(nowPlaying, "Зараз грає", "Сейчас играет")                                                 \
+    ROW(openApp, "Відкрити", "Открыть")                                                            \
     ROW(pause, "Пауза", "Пауза")                                                                   \
     ROW(play, "Грати", "Играть")                                                                   \
     ROW(playlist, "Плейлист", "Плейлист")                                                          \
     ROW(radio, "Радіо", "Радио")                                                                   \
     ROW(showWindow, "Показати вікно", "Показать окно")                                             \
+    ROW(stationSite, "Сайт радіо", "Сайт радио")                                                   \
+    ROW(stationUnreachable, "Радіо недоступне", "Радио недоступно")                                \
     ROW(today, "Сьогодні", "Сегодня")                                                              \
     ROW(writeTo, "Написати в ефір", "Написать в эфир")
 // clang-format on

@@ -48,6 +48,20 @@ Item {
         return position === dayCount - 1 ? Texts.today.toUpperCase() : dayDates[position]
     }
 
+    // The strip is one Tab stop, the selected day (today's while none is): Left and Right go to
+    // the neighbouring day, Home and End to the first and the last, and select it.
+    readonly property int tabStopDay: selectedDayIndex >= 0 && selectedDayIndex < dayCount
+                                      ? selectedDayIndex : dayCount - 1
+    function stepToDay(position) {
+        if (position < 0 || position >= dayCount)
+            return
+        const button = dayRepeater.itemAt(dayCount - 1 - position)
+        if (button)
+            button.forceActiveFocus(Qt.TabFocusReason)
+        if (position !== selectedDayIndex)
+            selectDay(position)
+    }
+
     Column {
         anchors.fill: parent
 
@@ -98,15 +112,22 @@ Item {
 
                 Row {
                     id: dayRow
+                    objectName: "dayGroup"
                     x: dayList.contentWidth - width
                     anchors.verticalCenter: parent.verticalCenter
                     layoutDirection: Qt.RightToLeft
                     spacing: 5
+                    // Screen readers hear the days as one group of choices.
+                    Accessible.role: Accessible.Grouping
+                    Accessible.name: Texts.days
 
                     Repeater {
+                        id: dayRepeater
                         model: root.dayCount
 
-                        Button {
+                        // A radio button (its type gives it the role), checked while selected:
+                        // the state, not a press, sets it.
+                        RadioButton {
                             id: dayButton
                             readonly property int position: root.dayCount - 1 - index
                             readonly property bool selected: position === root.selectedDayIndex
@@ -115,15 +136,31 @@ Item {
                             implicitWidth: Math.max(102 * root.s, dayText.implicitWidth + 32 * root.s)
                             implicitHeight: 30 * root.s
                             padding: 0
-                            focusPolicy: Qt.TabFocus
-                            Accessible.role: Accessible.RadioButton
+                            checkable: false
+                            autoExclusive: false
+                            checked: selected
+                            indicator: null
+                            focusPolicy: position === root.tabStopDay ? Qt.TabFocus : Qt.NoFocus
                             Accessible.name: text
                             Accessible.checkable: true
                             Accessible.checked: selected
                             Accessible.selected: selected
+                            Accessible.onPressAction: clicked()
+                            Accessible.onToggleAction: clicked()
                             onClicked: root.selectDay(position)
                             Keys.onReturnPressed: clicked()
                             Keys.onEnterPressed: clicked()
+                            Keys.onLeftPressed: root.stepToDay(position - 1)
+                            Keys.onRightPressed: root.stepToDay(position + 1)
+                            Keys.onPressed: (event) => {
+                                if (event.key === Qt.Key_Home) {
+                                    root.stepToDay(0)
+                                    event.accepted = true
+                                } else if (event.key === Qt.Key_End) {
+                                    root.stepToDay(root.dayCount - 1)
+                                    event.accepted = true
+                                }
+                            }
                             // A day reached by Tab scrolls into view.
                             onActiveFocusChanged: if (activeFocus) dayList.showItem(dayButton)
 
@@ -226,11 +263,23 @@ Item {
                             // Reached by Tab after the days; the arrow keys go from row to row.
                             activeFocusOnTab: count > 0 && !root.loading
                             keyNavigationEnabled: true
+                            // Reached with no current row (the rows came after the list was
+                            // made): the first one is current.
+                            onActiveFocusChanged: if (activeFocus && currentIndex < 0 && count > 0)
+                                                      currentIndex = 0
                             Accessible.role: Accessible.List
                             Accessible.name: root.selectedDayIndex >= 0 && root.selectedDayIndex < root.dayCount
                                              ? root.dayLabel(root.selectedDayIndex) : ""
                             model: root.schedule
                             delegate: entryRow
+                        }
+
+                        // While a day is loading screen readers hear its list, busy.
+                        LoadingList {
+                            objectName: "loadingList"
+                            visible: root.loading
+                            name: rows.Accessible.name
+                            Accessible.name: name
                         }
 
                         // While a day is loading: shimmering placeholders in its place.
@@ -240,6 +289,8 @@ Item {
                             visible: active
                             sourceComponent: ListView {
                                 objectName: "placeholderRows"
+                                // Screen readers hear the busy list instead.
+                                Accessible.ignored: true
                                 spacing: 10 * root.s
                                 boundsBehavior: Flickable.DragAndOvershootBounds
                                 clip: true
@@ -343,6 +394,8 @@ Item {
                         anchors.centerIn: parent
                         text: Texts.nowPlaying.toUpperCase()
                         textFormat: Text.PlainText
+                        // The row's name says it.
+                        Accessible.ignored: true
                         font.pixelSize: Math.round(11.89 * 1.1 * root.s)
                         font.weight: Font.Bold
                         color: "white"
@@ -357,6 +410,17 @@ Item {
                 radius: 36
                 color: "white"
 
+                // The row the arrow keys reached, while the list has the keyboard's focus. Drawn
+                // on the row's edge: the list clips what lies outside its rows.
+                FocusRing {
+                    objectName: "rowFocusRing"
+                    anchors.margins: 0
+                    radius: height / 2
+                    control: entryColumn.ListView.view
+                    visible: entryColumn.ListView.isCurrentItem && control !== null
+                             && control.activeFocus
+                }
+
                 Text {
                     objectName: "entryName"
                     anchors.left: parent.left
@@ -364,10 +428,11 @@ Item {
                     anchors.right: timePill.left
                     anchors.rightMargin: 3 * root.s
                     anchors.verticalCenter: parent.verticalCenter
-                    // Keycap emoji as the keycap font's characters; screen readers get the name.
+                    // Keycap emoji as the keycap font's characters; screen readers get the name,
+                    // as part of the row's.
                     text: KeycapText.shown(entryColumn.name)
                     textFormat: Text.PlainText
-                    Accessible.name: entryColumn.name
+                    Accessible.ignored: true
                     wrapMode: Text.Wrap
                     maximumLineCount: 2
                     elide: Text.ElideRight
@@ -392,6 +457,7 @@ Item {
                         anchors.centerIn: parent
                         text: entryColumn.startTime
                         textFormat: Text.PlainText
+                        Accessible.ignored: true
                         font.pixelSize: Math.round(11.89 * 1.2 * root.s)
                         font.weight: Font.Bold
                         color: "white"

@@ -14,6 +14,14 @@ Item {
     // The HomeViewModel (in tests, an object of the same shape).
     required property QtObject viewModel
 
+    // Space plays or pauses from anywhere in the window: a focused control that takes Space
+    // itself (a button, the switch) keeps it, the rest reaches the frame.
+    focus: true
+    Keys.onSpacePressed: (event) => {
+        if (!event.isAutoRepeat)
+            root.viewModel.togglePlay()
+    }
+
     readonly property real s: FigmaSizer.scale
     readonly property real bo: FigmaSizer.baseOffset
     readonly property bool inited: viewModel.isInited
@@ -77,16 +85,21 @@ Item {
                     objectName: "appBar"
                     y: Math.max(FigmaSizer.paddingTop, 20 * root.s) + 10 * root.s
                     width: FigmaSizer.width
-                    height: Math.max(56, titleColumn.implicitHeight, globeButton.height)
+                    height: Math.max(56, titleColumn.implicitHeight, globeLink.height)
                     readonly property real sideMargin: root.bo + root.s
 
                     Column {
                         id: titleColumn
+                        objectName: "appTitle"
                         anchors.centerIn: parent
+                        // The station's name, one heading for the two lines.
+                        Accessible.role: Accessible.Heading
+                        Accessible.name: Texts.appName + " " + Texts.radio.toLowerCase()
                         Text {
                             objectName: "appNameText"
                             anchors.horizontalCenter: parent.horizontalCenter
                             text: Texts.appName.toUpperCase()
+                            Accessible.ignored: true
                             font.pixelSize: 25 * root.s
                             font.weight: 800
                             lineHeight: 0.9
@@ -96,55 +109,79 @@ Item {
                             objectName: "radioText"
                             anchors.horizontalCenter: parent.horizontalCenter
                             text: Texts.radio.toLowerCase()
+                            Accessible.ignored: true
                             font.pixelSize: CustomTheme.appBarTitleSize
                             lineHeight: 1.0
                             color: CustomTheme.textColor
                         }
                     }
 
-                    RoundButton {
-                        id: globeButton
-                        objectName: "globeButton"
+                    // The site button, heard as a link named for the site. A control's own
+                    // type decides its accessible role, and no control type is a link: the role,
+                    // the keyboard's focus and the keys are this item's, the button inside draws
+                    // and takes the pointer.
+                    Item {
+                        id: globeLink
+                        objectName: "globeLink"
                         anchors.right: parent.right
                         anchors.rightMargin: appBar.sideMargin
                         anchors.verticalCenter: parent.verticalCenter
                         width: 35 * root.s
                         height: 35 * root.s
-                        padding: 0
-                        flat: true
-                        focusPolicy: Qt.TabFocus
+                        activeFocusOnTab: true
                         Accessible.role: Accessible.Link
-                        Accessible.name: Links.stationSite
-                        // Round: the corners of the box do not act.
-                        containmentMask: CircleMask {
-                            width: globeButton.width
-                            height: globeButton.height
-                        }
-                        Keys.onReturnPressed: clicked()
-                        Keys.onEnterPressed: clicked()
+                        Accessible.name: Texts.stationSite
+                        Accessible.description: Links.stationSite
+                        Accessible.focusable: true
+                        Accessible.focused: activeFocus
+                        Accessible.onPressAction: globeButton.clicked()
+                        Keys.onReturnPressed: globeButton.clicked()
+                        Keys.onEnterPressed: globeButton.clicked()
+                        Keys.onSpacePressed: globeButton.clicked()
 
-                        PointingHand {}
+                        RoundButton {
+                            id: globeButton
+                            objectName: "globeButton"
+                            anchors.fill: parent
+                            padding: 0
+                            flat: true
+                            focusPolicy: Qt.NoFocus
+                            Accessible.ignored: true
+                            Accessible.name: globeLink.Accessible.name
+                            // Round: the corners of the box do not act.
+                            containmentMask: CircleMask {
+                                width: globeButton.width
+                                height: globeButton.height
+                            }
 
-                        background: Rectangle {
-                            radius: width / 2
-                            color: "transparent"
-                            TextButtonOverlay {
+                            PointingHand {}
+                            NameToolTip {
                                 control: globeButton
                             }
-                            FocusRing {
-                                control: globeButton
+
+                            background: Rectangle {
+                                radius: width / 2
+                                color: "transparent"
+                                TextButtonOverlay {
+                                    control: globeButton
+                                    visible: globeButton.hovered || globeButton.pressed
+                                             || globeLink.activeFocus
+                                }
+                                FocusRing {
+                                    control: globeLink
+                                }
                             }
-                        }
-                        contentItem: Item {
-                            SvgPicture {
-                                anchors.centerIn: parent
-                                source: Assets.globe
-                                pictureWidth: 40 * root.s
-                                width: pictureWidth
-                                height: implicitHeight
+                            contentItem: Item {
+                                SvgPicture {
+                                    anchors.centerIn: parent
+                                    source: Assets.globe
+                                    pictureWidth: 40 * root.s
+                                    width: pictureWidth
+                                    height: implicitHeight
+                                }
                             }
+                            onClicked: Links.open(Links.stationSite)
                         }
-                        onClicked: Links.open(Links.stationSite)
                     }
                 }
 

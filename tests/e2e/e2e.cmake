@@ -31,6 +31,24 @@ if(STATION_BASE_URL MATCHES "^http://127\\.0\\.0\\.1:([0-9]+)$")
         target_link_libraries(test_e2e_desktop PRIVATE velmora_e2e_support)
         add_dependencies(test_e2e_desktop velmora velmora-station)
         set_tests_properties(test_e2e_desktop PROPERTIES RESOURCE_LOCK "display;sound;station_port")
+
+        # What a screen reader hears and does: the real AT-SPI client (Debian's python3-pyatspi,
+        # in the system's own python3, which another python3 earlier on PATH does not see) on
+        # the accessibility bus that the test starts on its private session bus.
+        find_program(VELMORA_ATSPI_BUS_LAUNCHER at-spi-bus-launcher
+            PATHS /usr/libexec /usr/lib/at-spi2-core NO_DEFAULT_PATH REQUIRED)
+        find_program(VELMORA_SYSTEM_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH REQUIRED)
+        velmora_add_test(test_e2e_accessibility SOURCES e2e/test_e2e_accessibility.cpp
+            LABELS e2e display sound TIMEOUT 900 LAUNCHER ${VELMORA_DBUS_RUN_SESSION} --)
+        target_link_libraries(test_e2e_accessibility PRIVATE velmora_e2e_support)
+        target_compile_definitions(test_e2e_accessibility PRIVATE
+            VELMORA_ATSPI_BUS_LAUNCHER="${VELMORA_ATSPI_BUS_LAUNCHER}"
+            VELMORA_SYSTEM_PYTHON="${VELMORA_SYSTEM_PYTHON}"
+            VELMORA_ATSPI_PROBE="${CMAKE_CURRENT_LIST_DIR}/atspi_probe.py"
+            VELMORA_STATION_SITE="${STATION_BASE_URL}")
+        add_dependencies(test_e2e_accessibility velmora velmora-station)
+        set_tests_properties(test_e2e_accessibility PROPERTIES
+            RESOURCE_LOCK "display;sound;station_port")
     endif()
 endif()
 

@@ -49,6 +49,9 @@ private slots:
         QTest::newRow("dailySchedule")
             << &AppLocalizations::dailySchedule << QStringLiteral("Розклад дня")
             << QStringLiteral("Расписание дня");
+        QTest::newRow("days")
+            << &AppLocalizations::days << QStringLiteral("Дні")
+            << QStringLiteral("Дни");
         QTest::newRow("dontHideInTray")
             << &AppLocalizations::dontHideInTray << QStringLiteral("Не згортати в трей")
             << QStringLiteral("Не сворачивать в трей");
@@ -81,6 +84,9 @@ private slots:
             << QStringLiteral("Повідомлення від радіо") << QStringLiteral("Уведомления от радио");
         QTest::newRow("nowPlaying") << &AppLocalizations::nowPlaying << QStringLiteral("Зараз грає")
                                     << QStringLiteral("Сейчас играет");
+        QTest::newRow("openApp")
+            << &AppLocalizations::openApp << QStringLiteral("Відкрити")
+            << QStringLiteral("Открыть");
         QTest::newRow("pause") << &AppLocalizations::pause << QStringLiteral("Пауза")
                                << QStringLiteral("Пауза");
         QTest::newRow("play") << &AppLocalizations::play << QStringLiteral("Грати")
@@ -92,6 +98,12 @@ private slots:
         QTest::newRow("showWindow")
             << &AppLocalizations::showWindow << QStringLiteral("Показати вікно")
             << QStringLiteral("Показать окно");
+        QTest::newRow("stationSite")
+            << &AppLocalizations::stationSite << QStringLiteral("Сайт радіо")
+            << QStringLiteral("Сайт радио");
+        QTest::newRow("stationUnreachable")
+            << &AppLocalizations::stationUnreachable << QStringLiteral("Радіо недоступне")
+            << QStringLiteral("Радио недоступно");
         QTest::newRow("today") << &AppLocalizations::today << QStringLiteral("Сьогодні")
                                << QStringLiteral("Сегодня");
         QTest::newRow("writeTo") << &AppLocalizations::writeTo << QStringLiteral("Написати в ефір")

@@ -132,6 +132,81 @@ ScreenTestCase {
         compare(screen.calls, [["selectDay", 4], ["selectDay", 6]])
     }
 
+    // The strip is one Tab stop, the selected day; Left and Right step to the neighbouring day
+    // and select it, Home and End go to the first and the last day. The focus follows the keys.
+    function test_dayStripKeys_data() {
+        return [
+            { tag: "Left from today", from: 6, keys: [Qt.Key_Left], focused: 5, calls: [5] },
+            { tag: "Right from an earlier day", from: 2, keys: [Qt.Key_Right], focused: 3, calls: [3] },
+            { tag: "Left twice", from: 6, keys: [Qt.Key_Left, Qt.Key_Left], focused: 4, calls: [5, 4] },
+            { tag: "Home", from: 4, keys: [Qt.Key_Home], focused: 0, calls: [0] },
+            { tag: "End", from: 1, keys: [Qt.Key_End], focused: 6, calls: [6] },
+            { tag: "Right at the last day", from: 6, keys: [Qt.Key_Right], focused: 6, calls: [] },
+            { tag: "Left at the first day", from: 0, keys: [Qt.Key_Left], focused: 0, calls: [] },
+            { tag: "End on the last day", from: 6, keys: [Qt.Key_End], focused: 6, calls: [] },
+        ]
+    }
+
+    function test_dayStripKeys(data) {
+        const screen = makeScreen({ selectedDayIndex: data.from })
+        screen.dayDates = fake.week(7)
+        // The selection comes back as the frame's state does.
+        screen.selectDay.connect((index) => screen.selectedDayIndex = index)
+        waitForRendering(screen)
+        // Only the selected day is a Tab stop.
+        for (let p = 0; p < 7; ++p)
+            compare(findChild(screen, "day_" + p).focusPolicy,
+                    p === data.from ? Qt.TabFocus : Qt.NoFocus, "day " + p)
+        const start = findChild(screen, "day_" + data.from)
+        start.forceActiveFocus(Qt.TabFocusReason)
+        for (const key of data.keys)
+            keyClick(key)
+        compare(screen.calls, data.calls.map((p) => ["selectDay", p]))
+        const focused = findChild(screen, "day_" + data.focused)
+        verify(focused.activeFocus)
+        // It shows the ring (the keyboard's focus), and it is the strip's one stop now.
+        verify(findChild(focused, "focusRing").visible)
+        compare(focused.focusPolicy, Qt.TabFocus)
+    }
+
+    // Tab goes from the strip's one stop to the list, and Shift+Tab back.
+    function test_stripIsOneTabStop() {
+        const screen = makeScreen({ selectedDayIndex: 3 })
+        screen.dayDates = fake.week(7)
+        screen.schedule.load([{ name: "Новини", startTime: "08:00" }])
+        tryVerify(() => rowItems(screen).length === 1)
+        findChild(screen, "day_3").forceActiveFocus(Qt.TabFocusReason)
+        keyClick(Qt.Key_Tab)
+        verify(findChild(screen, "rows").activeFocus)
+        keyClick(Qt.Key_Backtab)
+        verify(findChild(screen, "day_3").activeFocus)
+    }
+
+    // While the list has the keyboard's focus, its current row shows the ring, and the arrow
+    // keys move it from row to row; without the focus no row shows it.
+    function test_listShowsItsCurrentRow() {
+        const screen = makeScreen({ selectedDayIndex: 6 })
+        screen.dayDates = fake.week(7)
+        screen.schedule.load([{ name: "Перша", startTime: "08:00" }, { name: "Друга", startTime: "09:00" },
+                              { name: "Третя", startTime: "10:00" }])
+        tryVerify(() => rowItems(screen).length === 3)
+        const list = findChild(screen, "rows")
+        function ringed() {
+            return rowItems(screen).map((row) => findChild(row, "rowFocusRing").visible)
+        }
+        compare(ringed(), [false, false, false])
+        list.forceActiveFocus(Qt.TabFocusReason)
+        compare(ringed(), [true, false, false])
+        keyClick(Qt.Key_Down)
+        compare(list.currentIndex, 1)
+        compare(ringed(), [false, true, false])
+        keyClick(Qt.Key_Down)
+        keyClick(Qt.Key_Up)
+        compare(ringed(), [false, true, false])
+        findChild(screen, "day_6").forceActiveFocus(Qt.TabFocusReason)
+        compare(ringed(), [false, false, false])
+    }
+
     function test_stripOpensAtItsRightEnd() {
         const screen = makeScreen({ selectedDayIndex: 29 })
         screen.dayDates = fake.week(30)
@@ -206,9 +281,11 @@ ScreenTestCase {
         compare(pixelsNear(grabImage(screen), CustomTheme.textColor, 0.12, regionOf(keycap, screen)), 0)
         compare(wrapped.lineCount, 2)
         verify(wrapped.truncated)
-        compare(keycap.Accessible.name, "7\uFE0F\u20E3")
-        compare(wrapped.Accessible.name, longName)
+        // The row says its texts as sent, once: the texts inside are not heard again.
+        verify(items[0].Accessible.name.endsWith("10:00 7\uFE0F\u20E3"), items[0].Accessible.name)
         verify(items[2].Accessible.name.endsWith(longName))
+        for (const name of ["entryName", "entryTime"])
+            verify(findChild(items[0], name).Accessible.ignored, name)
     }
 
     function test_loadingShowsHundredShimmeringPlaceholders() {

@@ -51,7 +51,12 @@ QProcessEnvironment E2eSession::playerEnvironment() const {
     if (!asan.isEmpty())
         asan += QLatin1Char(':');
     env.insert(QStringLiteral("ASAN_OPTIONS"), asan + QStringLiteral("detect_leaks=0"));
+    env.insert(playerVariables_);
     return env;
+}
+
+void E2eSession::setPlayerVariable(const QString& name, const QString& value) {
+    playerVariables_.insert(name, value);
 }
 
 QString E2eSession::playerProgram() {

@@ -117,6 +117,8 @@ public:
     // The environment the program runs in: this session's private preferences and data under
     // `homePath()`, the desktop's display, sound and bus.
     QProcessEnvironment playerEnvironment() const;
+    // Sets a variable of the program's environment for the next start.
+    void setPlayerVariable(const QString& name, const QString& value);
     // The program's file.
     static QString playerProgram();
     QString homePath() const { return home_.path(); }
@@ -189,4 +191,5 @@ private:
     QProcess recorder_;
     QByteArray recorded_; // s16le mono at 22050 Hz
     QString output_;
+    QProcessEnvironment playerVariables_;
 };

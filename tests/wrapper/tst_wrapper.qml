@@ -288,7 +288,7 @@ TestCase {
     // a control reached by Tab shows the focus ring.
     function test_controlsAnswerThePointer_data() {
         return [
-            { tag: "globe", name: "globeButton", tab: 0, overlay: true },
+            { tag: "globe", name: "globeButton", focus: "globeLink", tab: 0, overlay: true },
             { tag: "messenger", name: "social_viber", tab: 0, overlay: true },
             { tag: "play face", name: "face", tab: 0, overlay: false },
             { tag: "quality band", name: "qualitySwitch", tab: 0, overlay: false },
@@ -325,7 +325,9 @@ TestCase {
         }
         // A click gives no ring; Tab does.
         verify(!ring.visible)
-        control.forceActiveFocus(Qt.TabFocusReason)
+        // The item that takes the keyboard's focus (the globe's link holds its button).
+        const focusTaker = data.focus ? findChild(builder.frame, data.focus) : control
+        focusTaker.forceActiveFocus(Qt.TabFocusReason)
         verify(ring.visible)
         if (data.overlay)
             verify(overlay.visible)
@@ -364,13 +366,14 @@ TestCase {
     // Tab goes through the controls in reading order, and each acts on Space and on Enter.
     function test_tabOrder_data() {
         return [
-            { tag: "Home, portrait", w: 532, h: 768, tab: 0, order: ["globeButton", "social_telegram",
+            { tag: "Home, portrait", w: 532, h: 768, tab: 0, order: ["globeLink", "social_telegram",
               "social_viber", "social_whatsapp", "face", "qualitySwitch", "homeTab", "scheduleTab"] },
-            { tag: "Home, landscape", w: 1280, h: 800, tab: 0, order: ["globeButton", "face",
+            { tag: "Home, landscape", w: 1280, h: 800, tab: 0, order: ["globeLink", "face",
               "social_telegram", "social_viber", "social_whatsapp", "qualitySwitch", "homeTab",
               "scheduleTab"] },
-            { tag: "Schedule, portrait", w: 532, h: 768, tab: 1, order: ["globeButton", "day_1",
-              "day_0", "rows", "homeTab", "scheduleTab"] },
+            // The day strip is one stop, the selected day.
+            { tag: "Schedule, portrait", w: 532, h: 768, tab: 1, order: ["globeLink", "day_1",
+              "rows", "homeTab", "scheduleTab"] },
         ]
     }
 
@@ -411,16 +414,46 @@ TestCase {
               call: ["toggleQuality", false] },
             { tag: "Enter on a day", name: "day_0", key: Qt.Key_Return, tab: 1, call: ["selectDay", 0] },
             { tag: "Space on a day", name: "day_1", key: Qt.Key_Space, tab: 1, call: ["selectDay", 1] },
+            // Space plays or pauses from anywhere a control does not take it itself.
+            { tag: "Space on the list", name: "rows", key: Qt.Key_Space, tab: 1, call: ["togglePlay"] },
+            { tag: "Space with no control focused", name: "", key: Qt.Key_Space, call: ["togglePlay"] },
+            { tag: "Space on the Home tab", name: "homeTab", key: Qt.Key_Space, tab: 0 },
+            { tag: "Space on a messenger", name: "social_viber", key: Qt.Key_Space, tab: 0 },
+            { tag: "Space on the globe", name: "globeLink", key: Qt.Key_Space, tab: 0 },
         ]
     }
 
     function test_keysAct(data) {
         const builder = shownFrame(532, 768)
         WrapperState.currentIndex = data.tab || 0
-        const control = findChild(builder.frame, data.name)
+        const control = data.name ? findChild(builder.frame, data.name) : builder.frame
         control.forceActiveFocus(Qt.TabFocusReason)
         keyClick(data.key)
-        compare(builder.model.calls, [data.call])
+        compare(builder.model.calls, data.call ? [data.call] : [])
+    }
+
+    // The icon-only buttons show their names after the usual delay while the pointer rests
+    // on them, and hide them when it leaves.
+    function test_iconButtonsShowTheirNames_data() {
+        return [
+            { tag: "globe", name: "globeButton", text: Texts.stationSite },
+            { tag: "messenger", name: "social_telegram", text: "Telegram" },
+        ]
+    }
+
+    function test_iconButtonsShowTheirNames(data) {
+        const builder = shownFrame(532, 768)
+        const button = findChild(builder.frame, data.name)
+        const tip = findChild(button, "nameToolTip")
+        verify(tip !== null)
+        compare(tip.text, data.text)
+        verify(tip.delay >= 500)
+        mouseMove(button)
+        wait(100)
+        verify(!tip.visible)
+        tryVerify(() => tip.visible, 3000)
+        mouseMove(builder, 2, 2)
+        tryVerify(() => !tip.visible, 3000)
     }
 
     function test_keysSelectTabsAndOpenTheSite() {
@@ -431,9 +464,11 @@ TestCase {
         findChild(builder.frame, "homeTab").forceActiveFocus(Qt.TabFocusReason)
         keyClick(Qt.Key_Return)
         compare(WrapperState.currentIndex, 0)
-        findChild(builder.frame, "globeButton").forceActiveFocus(Qt.TabFocusReason)
+        findChild(builder.frame, "globeLink").forceActiveFocus(Qt.TabFocusReason)
         keyClick(Qt.Key_Return)
         compare(recordingOpener.opened, [Links.stationSite])
+        keyClick(Qt.Key_Space)
+        compare(recordingOpener.opened, [Links.stationSite, Links.stationSite])
     }
 
     // The media Play key presses the play face while the window has the focus, on either tab.
@@ -515,24 +550,21 @@ TestCase {
         verify(pause.enabled)
     }
 
-    // Screen readers hear roles and states: the selected tab and day, the switch's position.
+    // Screen readers hear states: the selected tab and day, the switch's position. (The roles,
+    // which the bridge takes from a control's type, are checked on the accessible interfaces in
+    // test_frame_accessibility.)
     function test_rolesAndStates() {
         const builder = shownFrame(532, 768)
         const home = findChild(builder.frame, "homeTab"), schedule = findChild(builder.frame, "scheduleTab")
-        compare(home.Accessible.role, Accessible.PageTab)
         verify(home.Accessible.selected)
         verify(!schedule.Accessible.selected)
         const toggle = findChild(builder.frame, "qualitySwitch")
-        compare(toggle.Accessible.role, Accessible.CheckBox)
         compare(toggle.Accessible.checked, builder.model.isBestQuality)
         WrapperState.currentIndex = 1
         verify(schedule.Accessible.selected)
         verify(!home.Accessible.selected)
         const today = findChild(builder.frame, "day_1"), earlier = findChild(builder.frame, "day_0")
-        compare(today.Accessible.role, Accessible.RadioButton)
         verify(today.Accessible.checked)
         verify(!earlier.Accessible.checked)
-        compare(findChild(builder.frame, "globeButton").Accessible.role, Accessible.Link)
-        compare(findChild(builder.frame, "face").Accessible.role, Accessible.Button)
     }
 }

@@ -84,6 +84,8 @@ Item {
                 height: root.stripHeight
                 radius: 43
                 color: root.offline ? "#F8DCC1" : "#F5CFA5"
+                // The tabs, as screen readers hear them: page tabs in a list of tabs.
+                Accessible.role: Accessible.PageTabList
 
                 readonly property real tabWidth: width / 2
 
@@ -104,7 +106,8 @@ Item {
 
                 Repeater {
                     model: [Texts.home, Texts.playlist]
-                    AbstractButton {
+                    // A tab button: its type is what gives it the page-tab role.
+                    TabButton {
                         id: tab
                         required property int index
                         required property string modelData
@@ -115,9 +118,9 @@ Item {
                         padding: 0
                         focusPolicy: Qt.TabFocus
                         checkable: false
-                        Accessible.role: Accessible.PageTab
                         Accessible.name: modelData
                         Accessible.selected: index === (root.homeSelected ? 0 : 1)
+                        Accessible.onPressAction: clicked()
                         Keys.onReturnPressed: clicked()
                         Keys.onEnterPressed: clicked()
 

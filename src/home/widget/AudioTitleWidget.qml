@@ -39,7 +39,8 @@ Rectangle {
         text: root.shownTitle
         textFormat: Text.PlainText
         wrapMode: Text.NoWrap
-        Accessible.name: root.title
+        // The band says the title, once.
+        Accessible.ignored: true
         font.pixelSize: Math.round(28 * root.textFactor * FigmaSizer.scale)
         font.weight: Font.Bold
         color: CustomTheme.textColor
@@ -59,7 +60,7 @@ Rectangle {
                 text: root.shownTitle
                 textFormat: Text.PlainText
                 wrapMode: Text.NoWrap
-                Accessible.name: root.title
+                Accessible.ignored: true
                 font: stillText.font
                 color: stillText.color
             }

@@ -67,7 +67,11 @@ Item {
             padding: 0
             focusPolicy: Qt.TabFocus
             Accessible.role: Accessible.Button
-            Accessible.name: (root.isPlaying ? Texts.pause : Texts.play) + (root.muted ? ", " + Texts.muted : "")
+            Accessible.name: (root.isOffline ? Texts.stationUnreachable
+                                             : (root.isPlaying ? Texts.pause : Texts.play))
+                             + (root.muted ? ", " + Texts.muted : "")
+            // A screen reader's Press acts as a click.
+            Accessible.onPressAction: clicked()
             onClicked: root.clicked()
             // Round: a press in the corners of the box, outside the face, does nothing.
             containmentMask: CircleMask {

@@ -8,6 +8,10 @@ import Velmora
 Column {
     id: root
 
+    // Screen readers hear the buttons as one group named by the caption.
+    Accessible.role: Accessible.Grouping
+    Accessible.name: Texts.writeTo
+
     property bool filled: false
     property string telegram
     property string viber
@@ -29,6 +33,8 @@ Column {
             anchors.centerIn: parent
             text: Texts.writeTo.toUpperCase()
             textFormat: Text.PlainText
+            // The group's name already says it.
+            Accessible.ignored: true
             font.pixelSize: Math.round(16 * root.s)
             color: CustomTheme.textColor
         }
@@ -68,11 +74,16 @@ Column {
                     text: modelData.name
                     focusPolicy: Qt.TabFocus
                     Accessible.name: modelData.name
+                    Accessible.description: Texts.openApp + " " + modelData.name
+                    Accessible.onPressAction: clicked()
                     onClicked: Links.open(root[modelData.key])
                     Keys.onReturnPressed: clicked()
                     Keys.onEnterPressed: clicked()
 
                     PointingHand {}
+                    NameToolTip {
+                        control: messengerButton
+                    }
 
                     // The messenger's picture: white on the dark buttons, brown on the light ones.
                     contentItem: Item {

@@ -54,6 +54,9 @@ Item {
         Accessible.name: Texts.highQuality
         Accessible.checkable: true
         Accessible.checked: checked
+        // A screen reader's Toggle or Press flips it as a click does.
+        Accessible.onToggleAction: flip()
+        Accessible.onPressAction: flip()
 
         onToggled: {
             const flipped = checked

@@ -71,7 +71,8 @@ ScreenTestCase {
         fuzzyCompare(text.implicitWidth, noteWidth, 1)
         fuzzyCompare(band.titleWidth, text.implicitWidth, 1)
         compare(band.Accessible.name, data.title)
-        compare(text.Accessible.name, data.title)
+        // Said once, by the band: the text inside is not heard again.
+        verify(text.Accessible.ignored)
         waitForRendering(band)
         const image = grabImage(band)
         const region = regionOf(text, band)

@@ -50,8 +50,8 @@ ScreenTestCase {
 
     function test_faces_data() {
         return [
-            { tag: "offline while playing", offline: true, playing: true, face: Assets.buttonOffline, name: Texts.pause },
-            { tag: "offline while paused", offline: true, playing: false, face: Assets.buttonOffline, name: Texts.play },
+            { tag: "offline while playing", offline: true, playing: true, face: Assets.buttonOffline, name: Texts.stationUnreachable },
+            { tag: "offline while paused", offline: true, playing: false, face: Assets.buttonOffline, name: Texts.stationUnreachable },
             { tag: "playing", offline: false, playing: true, face: Assets.buttonPause, name: Texts.pause },
             { tag: "paused", offline: false, playing: false, face: Assets.buttonPlay, name: Texts.play },
         ]
