@@ -131,7 +131,9 @@ Item {
 
                             contentItem: Text {
                                 id: dayText
-                                text: dayButton.text
+                                // Keycap emoji in the station's dates as the keycap font's
+                                // characters; screen readers get the date (the button's name).
+                                text: KeycapText.shown(dayButton.text)
                                 textFormat: Text.PlainText
                                 horizontalAlignment: Text.AlignHCenter
                                 verticalAlignment: Text.AlignVCenter
@@ -390,8 +392,9 @@ Item {
                     Text {
                         objectName: "entryTime"
                         anchors.centerIn: parent
-                        text: entryColumn.startTime
+                        text: KeycapText.shown(entryColumn.startTime)
                         textFormat: Text.PlainText
+                        Accessible.name: entryColumn.startTime
                         font.pixelSize: Math.round(11.89 * 1.2 * root.s)
                         font.weight: Font.Bold
                         color: "white"

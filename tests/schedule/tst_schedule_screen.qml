@@ -211,6 +211,29 @@ ScreenTestCase {
         verify(items[2].Accessible.name.endsWith(longName))
     }
 
+    // The station's dates and start times are drawn with whole keycaps too: each keycap as wide
+    // as another emoji, not the font's digit beside an empty frame. Screen readers get the text
+    // as sent.
+    function test_keycapsInDayAndTimePills() {
+        const screen = makeScreen({ selectedDayIndex: 2 })
+        screen.dayDates = ["1\uFE0F\u20E3", "\uD83C\uDFB5", "03.12"]
+        screen.schedule.load([{ name: "A", startTime: "2\u20E3" }, { name: "B", startTime: "\uD83C\uDFB5" }])
+        tryVerify(() => rowItems(screen).length === 2)
+        waitForRendering(screen)
+        const keycapDay = findChild(screen, "day_0"), noteDay = findChild(screen, "day_1")
+        compare(keycapDay.contentItem.text, KeycapText.shown("1\uFE0F\u20E3"))
+        verify(keycapDay.contentItem.text !== "1\uFE0F\u20E3")
+        fuzzyCompare(keycapDay.contentItem.implicitWidth, noteDay.contentItem.implicitWidth, 1)
+        compare(keycapDay.Accessible.name, "1\uFE0F\u20E3")
+        // Rows list the last entry first.
+        const items = rowItems(screen)
+        const keycapTime = findChild(items[1], "entryTime"), noteTime = findChild(items[0], "entryTime")
+        compare(keycapTime.text, KeycapText.shown("2\u20E3"))
+        verify(keycapTime.text !== "2\u20E3")
+        fuzzyCompare(keycapTime.implicitWidth, noteTime.implicitWidth, 1)
+        compare(keycapTime.Accessible.name, "2\u20E3")
+    }
+
     function test_loadingShowsHundredShimmeringPlaceholders() {
         const screen = makeScreen({ selectedDayIndex: 6, loading: true }, 532, 768)
         screen.dayDates = fake.week(7)
