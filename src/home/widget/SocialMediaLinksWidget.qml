@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Window
 import QtQuick.Controls.Basic
 import Velmora
 
@@ -90,18 +91,23 @@ Column {
                                            : "#14754222"
 
                         Rectangle {
-                            // The plain form's outline, 0.5 inside the edge. Drawn into a layer of
-                            // its own and set down pixel for pixel, so that it is as strong on all
-                            // four sides wherever the button stands between two pixels.
+                            // The plain form's outline, 0.5 inside the edge. A line thinner than
+                            // a pixel of the screen can't be drawn sharp, and smoothed it fades
+                            // or vanishes on the edges that fall between two pixels: so it is one
+                            // whole pixel (more at large scales), not smoothed, so that every edge
+                            // covers exactly one row or column of pixels wherever the button
+                            // stands, and as light as the thinner line would look.
                             objectName: "outline"
+                            readonly property real dpr: Screen.devicePixelRatio > 0
+                                                        ? Screen.devicePixelRatio : 1
+                            readonly property real devicePixels: 0.5 * root.s * dpr
                             visible: !root.filled
                             anchors.fill: parent
                             radius: parent.radius
                             color: "transparent"
-                            border.width: 0.5 * root.s
-                            border.color: "black"
-                            layer.enabled: visible
-                            layer.smooth: false
+                            antialiasing: false
+                            border.width: Math.max(1, Math.round(devicePixels)) / dpr
+                            border.color: Qt.rgba(0, 0, 0, Math.min(1, devicePixels))
                         }
                         TextButtonOverlay {
                             control: messengerButton
