@@ -5,7 +5,8 @@ import Velmora
 
 // "Write to" and the three messenger buttons. Filled: dark buttons with white icons on a tinted
 // caption box; plain: light outlined buttons with dark icons. A button opens its address with the
-// URL opener (Links); an empty address does nothing.
+// URL opener (Links); an empty address does nothing. A link that can't be opened (here or by the
+// app bar's globe) is told in the caption for a few seconds.
 Column {
     id: root
 
@@ -15,6 +16,23 @@ Column {
     property string whatsapp
 
     readonly property real s: FigmaSizer.scale
+    // While set, the caption tells the listener that a link could not be opened (no application
+    // took it, or it was refused), for `noticeDuration` ms.
+    property string notice
+    property int noticeDuration: 4000
+
+    Connections {
+        target: Links
+        function onNotOpened() {
+            root.notice = Texts.linkNotOpened
+            noticeTimer.restart()
+        }
+    }
+    Timer {
+        id: noticeTimer
+        interval: root.noticeDuration
+        onTriggered: root.notice = ""
+    }
 
     Rectangle {
         objectName: "captionBox"
@@ -28,8 +46,10 @@ Column {
             id: caption
             objectName: "writeToCaption"
             anchors.centerIn: parent
-            text: Texts.writeTo.toUpperCase()
+            text: root.notice !== "" ? root.notice : Texts.writeTo.toUpperCase()
             textFormat: Text.PlainText
+            Accessible.role: root.notice !== "" ? Accessible.AlertMessage : Accessible.StaticText
+            Accessible.name: text
             font.pixelSize: Math.round(16 * root.s)
             color: CustomTheme.textColor
         }

@@ -56,6 +56,35 @@ ScreenTestCase {
         compare(recorder.opened, ["viber://x"])
     }
 
+    // A link that can't be opened is told in the caption for a while, then the caption reads
+    // "write to" again; one that opens changes nothing.
+    function test_linkNotOpenedIsTold_data() {
+        return [
+            { tag: "no application takes it", address: "viber://pa?chatURI=station", accept: false, told: true },
+            { tag: "refused address", address: "file:///etc/passwd", accept: true, told: true },
+            { tag: "opened", address: "viber://pa?chatURI=station", accept: true, told: false },
+        ]
+    }
+
+    function test_linkNotOpenedIsTold(data) {
+        const links = createTemporaryObject(linksComponent, testCase, { viber: data.address, noticeDuration: 400 })
+        const caption = findChild(links, "writeToCaption")
+        recorder.accept = data.accept
+        click(findChild(links, "social_viber"))
+        compare(caption.text, data.told ? Texts.linkNotOpened : Texts.writeTo.toUpperCase())
+        compare(caption.Accessible.name, caption.text)
+        verify(Texts.linkNotOpened.length > 0)
+        tryCompare(caption, "text", Texts.writeTo.toUpperCase(), 2000)
+    }
+
+    // The app bar's globe opens through the same Links: its failure shows here too.
+    function test_globeNotOpenedIsTold() {
+        const links = createTemporaryObject(linksComponent, testCase)
+        recorder.accept = false
+        verify(!Links.open(Links.stationSite))
+        compare(findChild(links, "writeToCaption").text, Texts.linkNotOpened)
+    }
+
     function test_forms_data() {
         return [
             { tag: "plain", filled: false, colour: "Brown" },
