@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QCoro/QCoroTask>
+#include <QMetaObject>
+#include <QObject>
 #include <QString>
+#include <functional>
 
 // The audio repository as the rest of the program sees it: loads the station's stream from an
 // address, starts it and pauses it. The home state machine is its only caller. Requests complete
@@ -18,4 +21,16 @@ public:
     virtual QCoro::Task<void> play() = 0;
     // Pauses playback.
     virtual QCoro::Task<void> pause() = 0;
+
+    // Whether playback was asked for and no sound comes yet (connecting, buffering, or a stall
+    // until the stream moves again); false while paused. A repository that can't tell says false.
+    virtual bool isWaitingForSound() const { return false; }
+    // Calls `onChange` on `context`'s thread, while `context` lives, after each change of
+    // isWaitingForSound. A repository that can't tell never calls it.
+    virtual QMetaObject::Connection watchWaitingForSound(QObject* context,
+                                                         std::function<void()> onChange) {
+        (void)context;
+        (void)onChange;
+        return {};
+    }
 };

@@ -49,6 +49,9 @@ public:
     QCoro::Task<void> loadStream(QString url) override;
     QCoro::Task<void> play() override;
     QCoro::Task<void> pause() override;
+    bool isWaitingForSound() const override;
+    QMetaObject::Connection watchWaitingForSound(QObject* context,
+                                                 std::function<void()> onChange) override;
 
     // No caller in the program; tests use it.
     AudioStreamPlayer& player() const { return *api_; }

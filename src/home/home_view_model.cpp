@@ -1,5 +1,6 @@
 #include "home/home_view_model.h"
 
+#include "audio/audio_repository_impl.h"
 #include "home/bloc.h"
 
 namespace {
@@ -23,8 +24,18 @@ const Social& noSocial() {
 HomeViewModel::HomeViewModel(HomeBloc& bloc, QObject* parent)
     : QObject(parent)
     , bloc_(&bloc) {
+    waitingForSound_ = bloc.audioRepository().isWaitingForSound();
     show(bloc.state());
     connect(&bloc, &HomeBloc::stateChanged, this, &HomeViewModel::show);
+    bloc.audioRepository().watchWaitingForSound(this, [this] { waitingForSoundChanged(); });
+}
+
+void HomeViewModel::waitingForSoundChanged() {
+    const bool before = isConnecting();
+    if (bloc_)
+        waitingForSound_ = bloc_->audioRepository().isWaitingForSound();
+    if (before != isConnecting())
+        emit isConnectingChanged();
 }
 
 Social HomeViewModel::social() const {
@@ -33,6 +44,7 @@ Social HomeViewModel::social() const {
 
 void HomeViewModel::show(const HomeState& state) {
     const HomeState before = shown_;
+    const bool connectingBefore = isConnecting();
     const Social socialBefore = social();
     shown_ = state;
     schedule_.setEntries(state.timelineInfo().timeline());
@@ -53,6 +65,8 @@ void HomeViewModel::show(const HomeState& state) {
         emit isPlayingChanged();
     if (before.playInfo().isBestQuality() != state.playInfo().isBestQuality())
         emit isBestQualityChanged();
+    if (connectingBefore != isConnecting())
+        emit isConnectingChanged();
     if (socialBefore != social())
         emit socialChanged();
     if (datesChange)

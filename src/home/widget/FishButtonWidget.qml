@@ -15,6 +15,8 @@ Item {
     property bool portrait: true
     property bool isPlaying: false
     property bool isOffline: false
+    // Playing, and no sound yet: a ring turns around the face.
+    property bool isConnecting: false
 
     signal clicked()
 
@@ -49,6 +51,14 @@ Item {
             offThreadFirst: true
         }
 
+        ConnectingRing {
+            objectName: "connectingRing"
+            anchors.centerIn: face
+            width: face.width * 1.12
+            height: width
+            active: root.isConnecting && !root.isOffline
+        }
+
         AbstractButton {
             id: face
             objectName: "face"
@@ -61,7 +71,9 @@ Item {
             padding: 0
             focusPolicy: Qt.TabFocus
             Accessible.role: Accessible.Button
-            Accessible.name: root.isPlaying ? Texts.pause : Texts.play
+            Accessible.name: root.isConnecting && !root.isOffline
+                             ? Texts.pause + ". " + Texts.connecting
+                             : (root.isPlaying ? Texts.pause : Texts.play)
             onClicked: root.clicked()
             // Round: a press in the corners of the box, outside the face, does nothing.
             containmentMask: CircleMask {
