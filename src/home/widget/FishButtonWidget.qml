@@ -95,6 +95,17 @@ Item {
                 objectName: "faceImage"
                 source: root.faceSource
                 fillMode: Image.PreserveAspectFit
+
+                // Over the face, within its circle: the text buttons' overlay while hovered,
+                // pressed or focused.
+                Rectangle {
+                    anchors.fill: parent
+                    radius: width / 2
+                    color: "transparent"
+                    TextButtonOverlay {
+                        control: face
+                    }
+                }
             }
             background: null
         }

@@ -37,6 +37,12 @@ Item {
         height: root.allCorners ? parent.height : parent.height + radius
         radius: 27
         color: Qt.rgba(0xFD / 255, 0xC0 / 255, 0x70 / 255, 0.75)
+
+        // The whole band is the control: the text buttons' overlay over it while it is hovered,
+        // pressed or focused.
+        TextButtonOverlay {
+            control: qualitySwitch
+        }
     }
 
     Switch {

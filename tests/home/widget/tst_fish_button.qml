@@ -70,6 +70,37 @@ ScreenTestCase {
         compare(spy.count, 1)
     }
 
+    // Hovered or pressed, the face darkens within its circle as the text buttons do; the fish
+    // around it does not change.
+    function test_hoverAndPressFeedback() {
+        const fish = createTemporaryObject(fishComponent, testCase, { width: 600, height: 400 })
+        const face = findChild(fish, "face")
+        tryVerify(() => fish.picturesLoaded)
+        const centre = face.mapToItem(testCase, face.width / 2, face.height / 2)
+        // (grabImage draws the window afresh)
+        function brightness(x, y) {
+            const c = grabImage(testCase).pixel(Math.round(x), Math.round(y))
+            return (c.r + c.g + c.b) / 3
+        }
+        // Inside the circle, off its centre (clear of the play mark), and outside its box.
+        const inX = centre.x - face.width * 0.3, inY = centre.y
+        const outX = centre.x - face.width * 0.8, outY = centre.y
+        mouseMove(testCase, testCase.width - 1, testCase.height - 1)
+        tryVerify(() => !face.hovered)
+        const idle = brightness(inX, inY), idleOutside = brightness(outX, outY)
+        mouseMove(face, face.width / 2, face.height / 2)
+        tryVerify(() => face.hovered)
+        verify(brightness(inX, inY) < idle - 0.03, "idle " + idle + ", hovered " + brightness(inX, inY))
+        fuzzyCompare(brightness(outX, outY), idleOutside, 0.01)
+        mousePress(face, face.width / 2, face.height / 2)
+        verify(face.pressed)
+        verify(brightness(inX, inY) < idle - 0.03)
+        mouseRelease(face, face.width / 2, face.height / 2)
+        mouseMove(testCase, testCase.width - 1, testCase.height - 1)
+        tryVerify(() => !face.hovered)
+        fuzzyCompare(brightness(inX, inY), idle, 0.01)
+    }
+
     // While the player connects, a ring turns around the face and the face's name says so;
     // never offline, never once the sound has come, and not while it can't be seen.
     function test_connectingRing_data() {
