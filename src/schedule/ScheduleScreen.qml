@@ -364,7 +364,10 @@ Item {
                     anchors.left: parent.left
                     anchors.leftMargin: 15 * root.s
                     anchors.right: timePill.left
-                    anchors.rightMargin: 3 * root.s
+                    // A right-to-left name starts at the pill: 15 from it, as a left-to-right
+                    // one starts 15 from the row's left end.
+                    anchors.rightMargin: (effectiveHorizontalAlignment === Text.AlignRight ? 15 : 3)
+                                         * root.s
                     anchors.verticalCenter: parent.verticalCenter
                     // Keycap emoji as the keycap font's characters; screen readers get the name.
                     text: KeycapText.shown(entryColumn.name)
