@@ -31,18 +31,13 @@ Item {
     clip: true
 
     Rectangle {
+        id: band
         objectName: "qualityBand"
         // Without rounded bottom corners the band reaches below the clip, which squares them.
         width: parent.width
         height: root.allCorners ? parent.height : parent.height + radius
         radius: 27
         color: Qt.rgba(0xFD / 255, 0xC0 / 255, 0x70 / 255, 0.75)
-
-        // The whole band is the control: the text buttons' overlay over it while it is hovered,
-        // pressed or focused.
-        TextButtonOverlay {
-            control: qualitySwitch
-        }
     }
 
     Switch {
@@ -76,6 +71,20 @@ Item {
         }
 
         PointingHand {}
+
+        // The whole band is the control: the text buttons' overlay over the band's shape while
+        // it is hovered, pressed or focused.
+        background: Item {
+            Rectangle {
+                width: parent.width
+                height: band.height
+                radius: band.radius
+                color: "transparent"
+                TextButtonOverlay {
+                    control: qualitySwitch
+                }
+            }
+        }
 
         contentItem: Text {
             id: caption
