@@ -349,7 +349,8 @@ TestCase {
         return [
             { tag: "globe", name: "globeButton", tab: 0, overlay: true },
             { tag: "messenger", name: "social_viber", tab: 0, overlay: true },
-            { tag: "play face", name: "face", tab: 0, overlay: true },
+            // (its focus ring alone marks its focus: the face keeps its colours for the state)
+            { tag: "play face", name: "face", tab: 0, overlay: true, focusOverlay: false },
             { tag: "quality band", name: "qualitySwitch", tab: 0, overlay: true },
             { tag: "Home tab", name: "homeTab", tab: 0, overlay: true },
             { tag: "Schedule tab", name: "scheduleTab", tab: 1, overlay: true },
@@ -388,7 +389,7 @@ TestCase {
         control.forceActiveFocus(Qt.TabFocusReason)
         verify(ring.visible)
         if (data.overlay)
-            verify(overlay.visible)
+            compare(overlay.visible, data.focusOverlay !== false)
     }
 
     // The play face and the globe are round: a press in the corners of their boxes does nothing.

@@ -96,14 +96,15 @@ Item {
                 source: root.faceSource
                 fillMode: Image.PreserveAspectFit
 
-                // Over the face, within its circle: the text buttons' overlay while hovered,
-                // pressed or focused.
+                // Over the face, within its circle: the text buttons' overlay while hovered or
+                // pressed (the focus ring alone marks the focus).
                 Rectangle {
                     anchors.fill: parent
                     radius: width / 2
                     color: "transparent"
                     TextButtonOverlay {
                         control: face
+                        showsFocus: false
                     }
                 }
             }
