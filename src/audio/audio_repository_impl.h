@@ -3,7 +3,10 @@
 #include "audio/listener_volume.h"
 
 #include <QCoro/QCoroTask>
+#include <QMetaObject>
+#include <QObject>
 #include <QString>
+#include <functional>
 
 // The audio repository as the rest of the program sees it: loads the station's stream from an
 // address, starts it and pauses it. The home state machine is its only caller. Requests complete
@@ -24,4 +27,16 @@ public:
     // reported ready: those end at this volume.
     virtual void setListenerVolume(ListenerVolume volume) = 0;
     virtual ListenerVolume listenerVolume() const = 0;
+
+    // Whether playback was asked for and no sound comes yet (connecting, buffering, or a stall
+    // until the stream moves again); false while paused. A repository that can't tell says false.
+    virtual bool isWaitingForSound() const { return false; }
+    // Calls `onChange` on `context`'s thread, while `context` lives, after each change of
+    // isWaitingForSound. A repository that can't tell never calls it.
+    virtual QMetaObject::Connection watchWaitingForSound(QObject* context,
+                                                         std::function<void()> onChange) {
+        (void)context;
+        (void)onChange;
+        return {};
+    }
 };

@@ -36,6 +36,16 @@ QString AudioRepositoryWindows::url() const {
     return *url_;
 }
 
+bool AudioRepositoryWindows::isWaitingForSound() const {
+    return api_->waitingForSound();
+}
+
+QMetaObject::Connection
+AudioRepositoryWindows::watchWaitingForSound(QObject* context, std::function<void()> onChange) {
+    return QObject::connect(api_.get(), &AudioStreamPlayer::waitingForSoundChanged, context,
+                            [onChange = std::move(onChange)](bool) { onChange(); });
+}
+
 void AudioRepositoryWindows::_onPlayerState(bool, AudioStreamPlayer::ProcessingState state) {
     unmuteTimer_.stop(); // every notification cancels a pending unmute, ready or not
     print(toString(state));

@@ -57,6 +57,9 @@ public:
     QCoro::Task<void> pause() override;
     void setListenerVolume(ListenerVolume volume) override;
     ListenerVolume listenerVolume() const override { return listener_; }
+    bool isWaitingForSound() const override;
+    QMetaObject::Connection watchWaitingForSound(QObject* context,
+                                                 std::function<void()> onChange) override;
 
     // No caller in the program; tests use it.
     AudioStreamPlayer& player() const { return *api_; }

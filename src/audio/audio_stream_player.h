@@ -33,9 +33,14 @@ public:
     virtual QCoro::Task<void> pause() = 0;
     // 0.0 (silent) to 1.0; takes effect at once.
     virtual void setVolume(double volume) = 0;
+    // Whether the listener wants sound and the stream is not sounding: connecting, buffering, or
+    // stalled (until the stream moves again). False while paused. `waitingForSoundChanged`
+    // follows it, posted like `stateChanged`. A player that can't tell says false.
+    virtual bool waitingForSound() const { return false; }
 
 signals:
     void stateChanged(bool playing, AudioStreamPlayer::ProcessingState processingState);
+    void waitingForSoundChanged(bool waiting);
 };
 
 // "idle", "loading", "buffering", "ready", "completed".

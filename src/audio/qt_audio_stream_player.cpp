@@ -76,6 +76,10 @@ void QtAudioStreamPlayer::startBackend() {
                     emit loadSettled();
                 }
             });
+    connect(player_.get(), &QMediaPlayer::positionChanged, this, [this](qint64 position) {
+        if (playing_ && !sounding_ && position > silentAt_)
+            setSounding(true);
+    });
     connect(player_.get(), &QMediaPlayer::errorOccurred, this,
             [this](QMediaPlayer::Error error, const QString& text) {
                 if (error == QMediaPlayer::NoError)
@@ -133,6 +137,23 @@ void QtAudioStreamPlayer::notifyIfChanged() {
         this, [this, now] { emit stateChanged(now.first, now.second); }, Qt::QueuedConnection);
 }
 
+void QtAudioStreamPlayer::setSounding(bool sounding) {
+    sounding_ = sounding;
+    if (!sounding)
+        silentAt_ = player_ ? player_->position() : 0;
+    notifyWaitingIfChanged();
+}
+
+void QtAudioStreamPlayer::notifyWaitingIfChanged() {
+    const bool now = waitingForSound();
+    if (now == waitingNotified_)
+        return;
+    waitingNotified_ = now;
+    // Posted, in order with stateChanged, never inside the call that caused the change.
+    QMetaObject::invokeMethod(
+        this, [this, now] { emit waitingForSoundChanged(now); }, Qt::QueuedConnection);
+}
+
 void QtAudioStreamPlayer::progressMade() {
     lastPosition_ = player_ ? player_->position() : -1;
     sinceProgress_.start();
@@ -144,8 +165,13 @@ void QtAudioStreamPlayer::watchProgress() {
         return; // no source yet
     if (player_->position() != lastPosition_) {
         progressMade();
+        if (!sounding_ && player_->position() > silentAt_)
+            setSounding(true);
         return;
     }
+    // Standing still: waiting for sound again, shown well before the guard reconnects.
+    if (sounding_ && sinceProgress_.elapsed() >= stallLimit_.count() / 5)
+        setSounding(false);
     if (sinceProgress_.elapsed() < stallLimit_.count() || source_.isEmpty())
         return;
     Log::info(QStringLiteral("No sound for %1 s while playing: connecting to %2 again")
@@ -165,6 +191,8 @@ void QtAudioStreamPlayer::reconnect() {
     played_ = true;
     progressMade();
     notifyIfChanged();
+    setSounding(false);
+    silentAt_ = 0; // the new connection starts at 0
 }
 
 void QtAudioStreamPlayer::release() {
@@ -211,6 +239,8 @@ QCoro::Task<void> QtAudioStreamPlayer::setUrl(QString url) {
     player_->setSource(address);
     progressMade(); // a new source gets the whole time to start
     notifyIfChanged();
+    setSounding(false);
+    silentAt_ = 0; // a new source starts at 0
 
     QElapsedTimer waited;
     waited.start();
@@ -253,7 +283,10 @@ QCoro::Task<void> QtAudioStreamPlayer::play() {
         played_ = !player_->source().isEmpty();
         progressMade();
         notifyIfChanged();
+        setSounding(false); // until it moves on from where it stands
     }
+    if (!player_)
+        setSounding(false);
     stallCheck_.start();
     co_return;
 }
@@ -269,6 +302,7 @@ QCoro::Task<void> QtAudioStreamPlayer::pause() {
             releaseLater_.start(); // prepared, never played: see the header
     }
     notifyIfChanged();
+    notifyWaitingIfChanged();
     co_return;
 }
 

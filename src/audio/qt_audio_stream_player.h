@@ -57,6 +57,9 @@
 //   sound, a position that has not moved for `stallLimit` counts as a stall, and the player
 //   connects to the same address again (logged); it retries after every further
 //   `stallLimit` until the stream plays.
+// - Waiting for sound (`waitingForSound`): from play() (and each reconnection, and a position
+//   that has stood still for `stallLimit` / 5 while playing) until the position moves on; the
+//   moving position is the one sure sign that sound comes out, as the stall guard has it.
 // - The addresses come from the station's server: setUrl refuses (logs one line and fails) any
 //   that streamAddressRefusal (common/address_rules.h) refuses against the station's base
 //   address, before the media player sees it.
@@ -86,6 +89,7 @@ public:
     QCoro::Task<void> play() override;
     QCoro::Task<void> pause() override;
     void setVolume(double volume) override;
+    bool waitingForSound() const override { return playing_ && !sounding_; }
 
     double volume() const;
     // The address the media player holds (none before the backend starts). No caller in the
@@ -113,6 +117,9 @@ private:
     void release();
     void watchProgress();
     void progressMade();
+    // The stream is (not) sounding from the position it stands at now on; tells who listens.
+    void setSounding(bool sounding);
+    void notifyWaitingIfChanged();
 
     MediaMessagePump pump_;                // made before the player, gone after it
     std::unique_ptr<QAudioOutput> output_; // from the first setUrl on
@@ -132,6 +139,10 @@ private:
     bool released_ = false; // pause let go of the live source's connection
     bool played_ = false;   // the current connection has been asked to play
     std::pair<bool, ProcessingState> notified_{false, ProcessingState::idle};
+    // The position has moved on from `silentAt_` since the last start, reconnection or stall.
+    bool sounding_ = false;
+    qint64 silentAt_ = 0;
+    bool waitingNotified_ = false;
     quint64 loadGeneration_ = 0;
     std::optional<QString> loadFailure_;
 };

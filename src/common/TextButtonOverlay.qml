@@ -3,12 +3,16 @@ import QtQuick.Templates as T
 import Velmora
 
 // The overlay of a text button: black at 10 % while the button is hovered, focused or pressed.
-// Put it inside the button's background and give it the button.
+// Put it inside the button's background and give it the button. A control whose focus ring is
+// its only sign of focus (the play face: a darker face would read as another state) sets
+// `showsFocus: false`.
 Rectangle {
     property T.AbstractButton control
+    property bool showsFocus: true
     objectName: "textButtonOverlay"
     anchors.fill: parent
     radius: parent ? parent.radius || 0 : 0
     color: CustomTheme.textButtonOverlayColor
-    visible: control !== null && (control.hovered || control.pressed || control.visualFocus)
+    visible: control !== null
+             && (control.hovered || control.pressed || (showsFocus && control.visualFocus))
 }

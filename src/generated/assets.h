@@ -27,6 +27,8 @@ class Assets : public QObject {
     // Vector pictures. The messenger icons in brown (on the light buttons) and in white (on the
     // dark ones).
     Q_PROPERTY(QUrl globe READ globe CONSTANT)
+    // The ring that turns around the play face while the player connects, in the text colour.
+    Q_PROPERTY(QUrl connectingRing READ connectingRing CONSTANT)
     Q_PROPERTY(QUrl socTelegramBrown READ socTelegramBrown CONSTANT)
     Q_PROPERTY(QUrl socViberBrown READ socViberBrown CONSTANT)
     Q_PROPERTY(QUrl socWhatsappBrown READ socWhatsappBrown CONSTANT)
@@ -49,6 +51,7 @@ public:
     static QUrl buttonOffline() { return url(QStringLiteral("assets/images/button_offline.png")); }
     static QUrl appIcon() { return url(QStringLiteral("assets/images/app_icon.ico")); }
     static QUrl globe() { return url(QStringLiteral("assets/svg/globe.svg")); }
+    static QUrl connectingRing() { return url(QStringLiteral("assets/svg/connecting_ring.svg")); }
     static QUrl socTelegramBrown() {
         return icon(QStringLiteral("telegram"), QStringLiteral("brown"));
     }

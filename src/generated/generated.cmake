@@ -127,7 +127,8 @@ qt_add_resources(velmora_core velmora_vector_assets
     PREFIX /
     BASE ${PROJECT_SOURCE_DIR}
     FILES
-        ${velmora_assets_in}/svg/globe.svg)
+        ${velmora_assets_in}/svg/globe.svg
+        ${velmora_assets_in}/svg/connecting_ring.svg)
 # The keycap font, derived from the colour emoji font once and committed with its licence.
 qt_add_resources(velmora_core velmora_font_assets
     PREFIX /

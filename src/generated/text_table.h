@@ -10,6 +10,7 @@
 // clang-format off
 #define VELMORA_TEXTS(ROW)                                                                         \
     ROW(appName, "Велмора", "Велмора")                                                             \
+    ROW(connecting, "Підключення…", "Подключение…")                                                \
     ROW(dailySchedule, "Розклад дня", "Расписание дня") /* unused */                               \
     ROW(days, "Дні", "Дни")                                                                        \
     ROW(dontHideInTray, "Не згортати в трей", "Не сворачивать в трей")                             \
@@ -17,6 +18,7 @@
     ROW(hideInTray, "Згортати в трей", "Сворачивать в трей")                                       \
     ROW(highQuality, "Висока якість", "Высокое качество")                                          \
     ROW(home, "Головна", "Главная")                                                                \
+    ROW(linkNotOpened, "Не вдалося відкрити посилання", "Не удалось открыть ссылку")               \
     ROW(lowQuality, "Низька якість", "Низкое качество")                                            \
     ROW(mediaItemAlbum, "Радіо Велмора", "Радио Велмора")                                          \
     ROW(muted, "звук вимкнено", "звук выключен")                                                   \

@@ -10,6 +10,8 @@ Item {
     property string title
     property bool isPlaying: false
     property bool isOffline: false
+    // Playing, and no sound yet (connecting or buffering).
+    property bool isConnecting: false
     property bool isBestQuality: false
     // The messenger addresses, as the configuration gives them.
     property string telegram
@@ -63,6 +65,7 @@ Item {
         portrait: !root.landscape
         isPlaying: root.isPlaying
         isOffline: root.isOffline
+        isConnecting: root.isConnecting
         onClicked: root.togglePlay()
         volume: root.volume
         muted: root.muted

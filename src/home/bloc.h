@@ -59,6 +59,8 @@ public:
     ~HomeBloc() override;
 
     const HomeState& state() const { return container_.state(); }
+    // The audio repository it drives; the view model reads whether sound is awaited from it.
+    AudioRepositoryImpl& audioRepository() const { return audioRepository_; }
     // Queues an event; it is handled on a later turn of the event loop.
     void add(HomeEvent event);
 

@@ -19,6 +19,7 @@ target_sources(velmora_core PRIVATE
 qt_target_qml_sources(velmora_core QML_FILES
     home/HomeScreen.qml
     home/widget/AudioTitleWidget.qml
+    home/widget/ConnectingRing.qml
     home/widget/FishButtonWidget.qml
     home/widget/SocialMediaLinksWidget.qml
     home/widget/ToggleQualityWidget.qml

@@ -1,5 +1,6 @@
 #include "home/home_view_model.h"
 
+#include "audio/audio_repository_impl.h"
 #include "home/bloc.h"
 
 namespace {
@@ -27,12 +28,22 @@ HomeViewModel::HomeViewModel(HomeBloc& bloc, VolumeControl* volume, QObject* par
     : QObject(parent)
     , bloc_(&bloc)
     , volumeControl_(volume) {
+    waitingForSound_ = bloc.audioRepository().isWaitingForSound();
     show(bloc.state());
     connect(&bloc, &HomeBloc::stateChanged, this, &HomeViewModel::show);
+    bloc.audioRepository().watchWaitingForSound(this, [this] { waitingForSoundChanged(); });
     if (volume) {
         volume_ = volume->volume();
         connect(volume, &VolumeControl::changed, this, &HomeViewModel::showVolume);
     }
+}
+
+void HomeViewModel::waitingForSoundChanged() {
+    const bool before = isConnecting();
+    if (bloc_)
+        waitingForSound_ = bloc_->audioRepository().isWaitingForSound();
+    if (before != isConnecting())
+        emit isConnectingChanged();
 }
 
 void HomeViewModel::showVolume(ListenerVolume volume) {
@@ -60,6 +71,7 @@ Social HomeViewModel::social() const {
 
 void HomeViewModel::show(const HomeState& state) {
     const HomeState before = shown_;
+    const bool connectingBefore = isConnecting();
     const Social socialBefore = social();
     shown_ = state;
     schedule_.setEntries(state.timelineInfo().timeline());
@@ -80,6 +92,8 @@ void HomeViewModel::show(const HomeState& state) {
         emit isPlayingChanged();
     if (before.playInfo().isBestQuality() != state.playInfo().isBestQuality())
         emit isBestQualityChanged();
+    if (connectingBefore != isConnecting())
+        emit isConnectingChanged();
     if (socialBefore != social())
         emit socialChanged();
     if (datesChange)

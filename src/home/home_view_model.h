@@ -25,6 +25,8 @@ class HomeViewModel : public QObject {
     Q_PROPERTY(QString title READ title NOTIFY titleChanged)
     Q_PROPERTY(bool isPlaying READ isPlaying NOTIFY isPlayingChanged)
     Q_PROPERTY(bool isBestQuality READ isBestQuality NOTIFY isBestQualityChanged)
+    // Playing, online, and no sound yet: the player connects or buffers.
+    Q_PROPERTY(bool isConnecting READ isConnecting NOTIFY isConnectingChanged)
     // The messenger links change together, with the configuration.
     Q_PROPERTY(QString telegram READ telegram NOTIFY socialChanged)
     Q_PROPERTY(QString viber READ viber NOTIFY socialChanged)
@@ -54,6 +56,7 @@ public:
     QString title() const { return shown_.playInfo().title(); }
     bool isPlaying() const { return shown_.playInfo().isPlaying(); }
     bool isBestQuality() const { return shown_.playInfo().isBestQuality(); }
+    bool isConnecting() const { return isPlaying() && !isOffline() && waitingForSound_; }
     // The messenger links; empty without a configuration.
     QString telegram() const { return social().telegram(); }
     QString viber() const { return social().viber(); }
@@ -81,6 +84,7 @@ signals:
     void titleChanged();
     void isPlayingChanged();
     void isBestQualityChanged();
+    void isConnectingChanged();
     void socialChanged();
     void dayDatesChanged();
     void selectedDayIndexChanged();
@@ -90,10 +94,12 @@ signals:
 private:
     void show(const HomeState& state);
     void showVolume(ListenerVolume volume);
+    void waitingForSoundChanged();
     Social social() const;
 
     QPointer<HomeBloc> bloc_;
     HomeState shown_;
+    bool waitingForSound_ = false;
     QStringList dayDates_;
     ScheduleListModel schedule_;
     QPointer<VolumeControl> volumeControl_;

@@ -43,9 +43,14 @@ bool Links::open(const QString& address) {
     const QUrl url(address, QUrl::StrictMode);
     if (!isAllowedLink(url)) {
         Log::info(QStringLiteral("Not opened, not a web or messenger address: ") + address);
+        emit notOpened(address);
         return false;
     }
-    return opener_->openUrl(url);
+    if (opener_->openUrl(url))
+        return true;
+    Log::info(QStringLiteral("Not opened, no application took it: ") + address);
+    emit notOpened(address);
+    return false;
 }
 
 void Links::setOpener(UrlOpener* opener) {

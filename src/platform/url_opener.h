@@ -42,12 +42,17 @@ public:
     static QString stationSite();
 
     // Opens `address` when it is allowed; returns whether it was handed to the system. An empty
-    // address does nothing and logs nothing.
+    // address does nothing and logs nothing; any other that is not opened (refused, or no
+    // application of the system takes it) emits `notOpened`.
     Q_INVOKABLE bool open(const QString& address);
 
     // Replaces the system opener; nullptr restores it. The opener must outlive its use. No caller
     // in the program; tests use it.
     void setOpener(UrlOpener* opener);
+
+signals:
+    // `address` could not be opened: the views tell the listener.
+    void notOpened(const QString& address);
 
 private:
     explicit Links(QObject* parent = nullptr);

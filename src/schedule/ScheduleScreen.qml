@@ -168,7 +168,9 @@ Item {
 
                             contentItem: Text {
                                 id: dayText
-                                text: dayButton.text
+                                // Keycap emoji in the station's dates as the keycap font's
+                                // characters; screen readers get the date (the button's name).
+                                text: KeycapText.shown(dayButton.text)
                                 textFormat: Text.PlainText
                                 horizontalAlignment: Text.AlignHCenter
                                 verticalAlignment: Text.AlignVCenter
@@ -426,7 +428,10 @@ Item {
                     anchors.left: parent.left
                     anchors.leftMargin: 15 * root.s
                     anchors.right: timePill.left
-                    anchors.rightMargin: 3 * root.s
+                    // A right-to-left name starts at the pill: 15 from it, as a left-to-right
+                    // one starts 15 from the row's left end.
+                    anchors.rightMargin: (effectiveHorizontalAlignment === Text.AlignRight ? 15 : 3)
+                                         * root.s
                     anchors.verticalCenter: parent.verticalCenter
                     // Keycap emoji as the keycap font's characters; screen readers get the name,
                     // as part of the row's.
@@ -455,7 +460,7 @@ Item {
                     Text {
                         objectName: "entryTime"
                         anchors.centerIn: parent
-                        text: entryColumn.startTime
+                        text: KeycapText.shown(entryColumn.startTime)
                         textFormat: Text.PlainText
                         Accessible.ignored: true
                         font.pixelSize: Math.round(11.89 * 1.2 * root.s)

@@ -203,6 +203,7 @@ Item {
                         title: root.viewModel.title
                         isPlaying: root.viewModel.isPlaying
                         isOffline: root.offline
+                        isConnecting: root.viewModel.isConnecting
                         isBestQuality: root.viewModel.isBestQuality
                         telegram: root.viewModel.telegram
                         viber: root.viewModel.viber

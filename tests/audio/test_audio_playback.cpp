@@ -330,6 +330,42 @@ private slots:
     // A stream that stops coming while the connection stays open: once the position has stood
     // still for the stall limit, the player connects again and sound comes back. Paused, it
     // leaves a held stream alone.
+    // Waiting for sound: from play until the stream sounds, never while paused or loaded only.
+    void waitingForSoundUntilTheStreamSounds() {
+        SinkRecorder& sink = *sink_;
+        Listening l(clock_);
+        AudioStreamPlayer& player = l.repo.player();
+        QList<std::pair<qint64, bool>> changes;
+        connect(&player, &AudioStreamPlayer::waitingForSoundChanged, this, [&](bool waiting) {
+            changes.append({clock_.elapsed(), waiting});
+        });
+        RUN_TASK(l.repo.loadStream(server_.url("/hi.mp3")));
+        QTest::qWait(500);
+        QVERIFY(!player.waitingForSound()); // loaded, not asked to play
+        QVERIFY(!l.repo.isWaitingForSound());
+
+        const qint64 playAt = clock_.elapsed();
+        RUN_TASK(l.repo.play());
+        QVERIFY(l.repo.isWaitingForSound());
+        QTRY_VERIFY_WITH_TIMEOUT(!l.repo.isWaitingForSound(), kHearWithinMs);
+        QTRY_VERIFY_WITH_TIMEOUT(sink.firstSoundAfter(playAt).has_value(), kHearWithinMs);
+        QTRY_COMPARE(changes.size(), 2);
+        QCOMPARE(changes[0].second, true);
+        QCOMPARE(changes[1].second, false);
+        // It ends with the sound, not long before or after it (the sink lags the player a little).
+        const qint64 heardAt = *sink.firstSoundAfter(playAt);
+        QVERIFY2(std::abs(changes[1].first - heardAt) < 2000,
+                 qPrintable(QStringLiteral("waiting ended at %1 ms, heard at %2 ms")
+                                .arg(changes[1].first - playAt)
+                                .arg(heardAt - playAt)));
+        QTest::qWait(1500);
+        QVERIFY(!l.repo.isWaitingForSound()); // while it plays on
+
+        RUN_TASK(l.repo.pause());
+        QVERIFY(!l.repo.isWaitingForSound());
+        QTRY_COMPARE(changes.size(), 2);
+    }
+
     void aStalledStreamIsConnectedAgain() {
         SinkRecorder& sink = *sink_;
         LogRecorder log;
@@ -339,13 +375,17 @@ private slots:
         const qint64 playAt = clock_.elapsed();
         RUN_TASK(repo.play());
         QTRY_VERIFY_WITH_TIMEOUT(sink.firstSoundAfter(playAt).has_value(), kHearWithinMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!repo.isWaitingForSound(), kHearWithinMs);
         const int before = server_.connectionCount();
         server_.holdListeners();
-        // The buffered audio plays out and the sink goes quiet, on the same connection.
+        // The buffered audio plays out and the sink goes quiet, on the same connection; the
+        // player says it waits for sound before the guard connects again.
         QTRY_VERIFY_WITH_TIMEOUT(quietNow(), 20000);
         const qint64 quietAt = clock_.elapsed();
+        QTRY_VERIFY_WITH_TIMEOUT(repo.isWaitingForSound(), 5000);
         QTRY_COMPARE_WITH_TIMEOUT(server_.connectionCount(), before + 1, 20000);
         QTRY_VERIFY_WITH_TIMEOUT(sink.firstSoundAfter(quietAt).has_value(), kHearWithinMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!repo.isWaitingForSound(), kHearWithinMs);
         QCOMPARE(log.lines(LogLevel::Info).filter("No sound for ").size(), 1);
         QTest::qWait(1500);
         const qint64 now = clock_.elapsed();

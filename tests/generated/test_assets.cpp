@@ -92,6 +92,8 @@ private slots:
         QTest::addColumn<QUrl>("url");
         QTest::addColumn<QString>("path");
         QTest::newRow("globe") << Assets::globe() << "assets/svg/globe.svg";
+        QTest::newRow("connecting ring")
+            << Assets::connectingRing() << "assets/svg/connecting_ring.svg";
         QTest::newRow("telegram, brown")
             << Assets::socTelegramBrown() << "assets/svg/soc_telegram_brown.svg";
         QTest::newRow("telegram, white")

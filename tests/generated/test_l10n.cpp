@@ -46,6 +46,9 @@ private slots:
         QTest::addColumn<QString>("russian");
         QTest::newRow("appName") << &AppLocalizations::appName << QStringLiteral("Велмора")
                                  << QStringLiteral("Велмора");
+        QTest::newRow("connecting")
+            << &AppLocalizations::connecting << QStringLiteral("Підключення…")
+            << QStringLiteral("Подключение…");
         QTest::newRow("dailySchedule")
             << &AppLocalizations::dailySchedule << QStringLiteral("Розклад дня")
             << QStringLiteral("Расписание дня");
@@ -65,6 +68,9 @@ private slots:
             << QStringLiteral("Высокое качество");
         QTest::newRow("home") << &AppLocalizations::home << QStringLiteral("Головна")
                               << QStringLiteral("Главная");
+        QTest::newRow("linkNotOpened")
+            << &AppLocalizations::linkNotOpened << QStringLiteral("Не вдалося відкрити посилання")
+            << QStringLiteral("Не удалось открыть ссылку");
         QTest::newRow("lowQuality")
             << &AppLocalizations::lowQuality << QStringLiteral("Низька якість")
             << QStringLiteral("Низкое качество");

@@ -113,6 +113,43 @@ private slots:
 
     void cleanupTestCase() { sink_.reset(); }
 
+    // The face says it connects from the press of play until the sound comes, and not while
+    // paused; a stall on the way shows it again until the sound is back.
+    void theFaceShowsConnectingUntilTheSoundComes() {
+        Player p(streams_);
+        QVERIFY(p.bloc);
+        QList<std::pair<qint64, bool>> changes;
+        connect(p.face.get(), &HomeViewModel::isConnectingChanged, this, [&] {
+            changes.append({clock_.elapsed(), p.face->isConnecting()});
+        });
+        p.bloc->add(HomeEvents::Init{});
+        QTRY_VERIFY(p.face->isInited());
+        QTest::qWait(500);
+        QVERIFY(!p.face->isConnecting()); // prepared, not playing
+        QVERIFY(changes.isEmpty());
+
+        const qint64 playAt = clock_.elapsed();
+        p.bloc->add(HomeEvents::TogglePlay{});
+        QTRY_VERIFY(!changes.isEmpty());
+        QCOMPARE(changes.first().second, true);
+        QTRY_VERIFY_WITH_TIMEOUT(!p.face->isConnecting(), kHearWithinMs);
+        QVERIFY(heardAfter(playAt));
+        QCOMPARE(changes.size(), 2);
+        QVERIFY(p.face->isPlaying());
+        QVERIFY(!p.face->isConnecting());
+
+        streams_.holdListeners();
+        QTRY_VERIFY_WITH_TIMEOUT(p.face->isConnecting(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!p.face->isConnecting(), 30000); // the guard connects again
+        QVERIFY(heardAfter(changes.last().first - 1000));
+
+        p.bloc->add(HomeEvents::TogglePlay{});
+        QTRY_VERIFY(!p.face->isPlaying());
+        QVERIFY(!p.face->isConnecting());
+        QTest::qWait(1000);
+        QVERIFY(!p.face->isConnecting());
+    }
+
     // Low quality and straight back while playing: the first quality plays on, heard.
     void quickQualitySwitchesWhilePlaying() {
         Player p(streams_);

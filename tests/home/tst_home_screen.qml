@@ -160,8 +160,10 @@ ScreenTestCase {
             } else {
                 rules.push([key + " plain 0x14754222", button.background.color, "#14754222"],
                            [key + " plain outline shown", outline.visible, true],
-                           [key + " plain outline black", outline.border.color, "#000000"],
-                           [key + " plain outline 0.5", outline.border.width, 0.5 * s],
+                           // 0.5 × s drawn as one whole pixel, as dark as the thinner line
+                           [key + " plain outline black", Qt.rgba(outline.border.color.r, outline.border.color.g, outline.border.color.b, 1), Qt.color("#000000")],
+                           [key + " plain outline one pixel", outline.border.width, 1],
+                           [key + " plain outline 0.5", Math.abs(outline.border.color.a - Math.min(1, 0.5 * s)) < 0.01, true],
                            [key + " icon brown", findChild(button, "icon").source === Assets["soc" + cap(key) + "Brown"], true])
             }
             rules.push([key + " corner radius 18 fixed", button.background.radius, 18])

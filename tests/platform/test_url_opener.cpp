@@ -4,6 +4,7 @@
 
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QSignalSpy>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 #include <memory>
@@ -44,7 +45,9 @@ private slots:
         QFETCH(QString, address);
         QFETCH(bool, opened);
         LogRecorder log;
+        QSignalSpy notOpened(Links::instance(), &Links::notOpened);
         QCOMPARE(Links::instance()->open(address), opened);
+        QCOMPARE(notOpened.count(), opened ? 0 : 1);
         if (opened) {
             QCOMPARE(opener_.opened().size(), 1);
             // Handed on as the configuration gives it (only a scheme's case is normalised).
@@ -60,15 +63,25 @@ private slots:
 
     void emptyAddressDoesNothing() {
         LogRecorder log;
+        QSignalSpy notOpened(Links::instance(), &Links::notOpened);
         QVERIFY(!Links::instance()->open(QString()));
+        QCOMPARE(notOpened.count(), 0);
         QVERIFY(opener_.opened().isEmpty());
         QVERIFY(log.messages().isEmpty());
     }
 
     void refusalOfTheSystemIsReported() {
         opener_.setAccept(false);
+        LogRecorder log;
+        QSignalSpy notOpened(Links::instance(), &Links::notOpened);
         QVERIFY(!Links::instance()->open(QStringLiteral("https://radio.example")));
         QCOMPARE(opener_.opened().size(), 1);
+        // The views hear of it, to tell the listener.
+        QCOMPARE(notOpened.count(), 1);
+        QCOMPARE(notOpened.first().first().toString(), QStringLiteral("https://radio.example"));
+        QCOMPARE(log.lines(LogLevel::Info),
+                 QStringList{
+                     QStringLiteral("Not opened, no application took it: https://radio.example")});
     }
 
     void qmlOpensTheStationSite() {

@@ -288,6 +288,73 @@ ScreenTestCase {
             verify(findChild(items[0], name).Accessible.ignored, name)
     }
 
+    // The station's dates and start times are drawn with whole keycaps too: each keycap as wide
+    // as another emoji, not the font's digit beside an empty frame. Screen readers get the text
+    // as sent.
+    function test_keycapsInDayAndTimePills() {
+        const screen = makeScreen({ selectedDayIndex: 2 })
+        screen.dayDates = ["1\uFE0F\u20E3", "\uD83C\uDFB5", "03.12"]
+        screen.schedule.load([{ name: "A", startTime: "2\u20E3" }, { name: "B", startTime: "\uD83C\uDFB5" }])
+        tryVerify(() => rowItems(screen).length === 2)
+        waitForRendering(screen)
+        const keycapDay = findChild(screen, "day_0"), noteDay = findChild(screen, "day_1")
+        compare(keycapDay.contentItem.text, KeycapText.shown("1\uFE0F\u20E3"))
+        verify(keycapDay.contentItem.text !== "1\uFE0F\u20E3")
+        fuzzyCompare(keycapDay.contentItem.implicitWidth, noteDay.contentItem.implicitWidth, 1)
+        compare(keycapDay.Accessible.name, "1\uFE0F\u20E3")
+        // Rows list the last entry first.
+        const items = rowItems(screen)
+        const keycapTime = findChild(items[1], "entryTime"), noteTime = findChild(items[0], "entryTime")
+        compare(keycapTime.text, KeycapText.shown("2\u20E3"))
+        verify(keycapTime.text !== "2\u20E3")
+        fuzzyCompare(keycapTime.implicitWidth, noteTime.implicitWidth, 1)
+        compare(keycapTime.Accessible.name, "2\u20E3")
+    }
+
+    // A name starts 15 from the edge it is read from: the row's left end for a left-to-right
+    // name, the time pill for a right-to-left one (the text aligned to the right).
+    function test_nameStartsFifteenFromItsEdge_data() {
+        return [
+            { tag: "left to right", name: "Ранкова Ріка", rtl: false },
+            { tag: "Hebrew", name: "\u05D1\u05D5\u05E7\u05E8 \u05D8\u05D5\u05D1", rtl: true },
+            { tag: "Arabic", name: "\u0635\u0628\u0627\u062D \u0627\u0644\u062E\u064A\u0631", rtl: true },
+        ]
+    }
+
+    function test_nameStartsFifteenFromItsEdge(data) {
+        const screen = makeScreen({ selectedDayIndex: 0 })
+        screen.dayDates = fake.week(1)
+        screen.schedule.load([{ name: data.name, startTime: "08:00" }])
+        tryVerify(() => rowItems(screen).length === 1)
+        waitForRendering(screen)
+        const row = rowItems(screen)[0]
+        const name = findChild(row, "entryName"), pill = findChild(row, "timePill")
+        const box = findChild(row, "rowBox")
+        compare(name.effectiveHorizontalAlignment === Text.AlignRight, data.rtl)
+        // Where the letters are drawn, read off the picture: the columns holding the text's brown.
+        const image = grabImage(screen)
+        const region = regionOf(box, screen)
+        let first = -1, last = -1
+        for (let x = region.x; x < region.x + region.width; ++x) {
+            for (let y = region.y; y < region.y + region.height; ++y) {
+                const p = image.pixel(x, y), c = CustomTheme.textColor
+                if (Math.abs(p.r - c.r) < 0.1 && Math.abs(p.g - c.g) < 0.1 && Math.abs(p.b - c.b) < 0.1) {
+                    if (first < 0)
+                        first = x
+                    last = x
+                    break
+                }
+            }
+        }
+        verify(first >= 0)
+        const pillLeft = Math.round(pill.mapToItem(screen, 0, 0).x)
+        // (a letter's side bearing leaves up to 2 px more)
+        if (data.rtl)
+            verify(Math.abs(pillLeft - (last + 1) - 15) <= 2, "gap to the pill " + (pillLeft - last - 1))
+        else
+            verify(Math.abs(first - region.x - 15) <= 2, "gap from the left " + (first - region.x))
+    }
+
     function test_loadingShowsHundredShimmeringPlaceholders() {
         const screen = makeScreen({ selectedDayIndex: 6, loading: true }, 532, 768)
         screen.dayDates = fake.week(7)

@@ -10,6 +10,7 @@ QtObject {
     property string title: ""
     property bool isPlaying: false
     property bool isBestQuality: true
+    property bool isConnecting: false
     property string telegram: ""
     property string viber: ""
     property string whatsapp: ""

@@ -214,6 +214,65 @@ TestCase {
         return builder
     }
 
+    // A window of its own, as large as a scale of 1.5 makes it (taller than the test's).
+    Component {
+        id: bigWindowComponent
+        Window {
+            property alias builder: bigBuilder
+            Frame {
+                id: bigBuilder
+                anchors.fill: parent
+            }
+        }
+    }
+
+    // In portrait the tab bar's band continues the quality band of Home without a seam: no row
+    // of the background between them, nor a darker row where both are drawn, also where the
+    // bar's height is not a whole number of pixels (157.5 at 1.5, 87.5 at 0.8333).
+    function test_noSeamUnderTheQualityBand_data() {
+        return [
+            { tag: "scale 1", w: 532, h: 768 },
+            { tag: "scale 1.128", w: 600, h: 866 },
+            { tag: "scale 1.5, bar 157.5 high", w: 798, h: 1152 },
+            { tag: "scale 0.8333, bar 87.5 high", w: 450, h: 640 },
+        ]
+    }
+
+    function test_noSeamUnderTheQualityBand(data) {
+        const window = createTemporaryObject(bigWindowComponent, null, { width: data.w, height: data.h })
+        window.show()
+        const builder = window.builder
+        tryVerify(() => builder.width === data.w && builder.height === data.h)
+        tryCompare(findChild(builder, "startupCover"), "visible", false, 10000)
+        WrapperState.currentIndex = 0
+        const quality = findChild(builder, "quality")
+        const tabBar = findChild(builder, "tabBar")
+        tryVerify(() => quality !== null && quality.visible && tabBar.height > 0, 5000)
+        waitForRendering(builder)
+        const image = grabImage(builder)
+        const seam = tabBar.mapToItem(builder, 0, 0).y
+        fuzzyCompare(quality.mapToItem(builder, 0, quality.height).y, seam, 1e-6)
+        // Columns through both bands, clear of the switch, the caption and the tab pill's ends.
+        const left = quality.mapToItem(builder, 0, 0).x
+        let worst = 0, where = ""
+        for (const x of [left + 4, left + 8, left + quality.width - 6]) {
+            const px = Math.round(x)
+            function brightness(y) {
+                const c = image.pixel(px, y)
+                return (c.r + c.g + c.b) / 3
+            }
+            const reference = (brightness(Math.floor(seam) - 4) + brightness(Math.floor(seam) + 3)) / 2
+            for (let y = Math.floor(seam) - 2; y <= Math.floor(seam) + 2; ++y) {
+                const off = Math.abs(brightness(y) - reference)
+                if (off > worst) {
+                    worst = off
+                    where = "x " + px + ", row " + y + " (seam at " + seam + ")"
+                }
+            }
+        }
+        verify(worst < 0.05, "a line at " + where + ": " + worst)
+    }
+
     // The background and the fish are decoded off the GUI thread at start; the cover stays until
     // both are there, so no frame shows the page without them. Later sizes decode them at once:
     // a resize never draws a frame without them either.
@@ -290,8 +349,9 @@ TestCase {
         return [
             { tag: "globe", name: "globeButton", focus: "globeLink", tab: 0, overlay: true },
             { tag: "messenger", name: "social_viber", tab: 0, overlay: true },
-            { tag: "play face", name: "face", tab: 0, overlay: false },
-            { tag: "quality band", name: "qualitySwitch", tab: 0, overlay: false },
+            // (its focus ring alone marks its focus: the face keeps its colours for the state)
+            { tag: "play face", name: "face", tab: 0, overlay: true, focusOverlay: false },
+            { tag: "quality band", name: "qualitySwitch", tab: 0, overlay: true },
             { tag: "Home tab", name: "homeTab", tab: 0, overlay: true },
             { tag: "Schedule tab", name: "scheduleTab", tab: 1, overlay: true },
             { tag: "day pill", name: "day_0", tab: 1, overlay: true },
@@ -323,14 +383,15 @@ TestCase {
             mouseMove(builder, 2, 2)
             tryVerify(() => !overlay.visible)
         }
-        // A click gives no ring; Tab does.
+        // A click gives no ring; Tab does (from elsewhere: a click focuses the quality band).
         verify(!ring.visible)
         // The item that takes the keyboard's focus (the globe's link holds its button).
         const focusTaker = data.focus ? findChild(builder.frame, data.focus) : control
+        builder.forceActiveFocus()
         focusTaker.forceActiveFocus(Qt.TabFocusReason)
         verify(ring.visible)
         if (data.overlay)
-            verify(overlay.visible)
+            compare(overlay.visible, data.focusOverlay !== false)
     }
 
     // The play face and the globe are round: a press in the corners of their boxes does nothing.

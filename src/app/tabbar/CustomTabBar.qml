@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Window
 import QtQuick.Controls.Basic
 import Velmora
 
@@ -31,7 +32,9 @@ Item {
     readonly property real stripHeight: 70 * s
 
     width: barWidth
-    height: barHeight
+    // In whole pixels of the screen: the Home page's quality band ends where the bar begins,
+    // and a seam on half a pixel leaves a row of neither (seen with the software renderer).
+    height: Math.round(barHeight * Screen.devicePixelRatio) / Screen.devicePixelRatio
 
     Rectangle {
         id: bar

@@ -67,28 +67,39 @@ Rectangle {
         }
     }
 
+    // The scrolling runs while the title is too wide and the band can be seen.
+    readonly property bool marqueeWanted: scrolls && visible && Window.window !== null
+                                          && Window.visibility !== Window.Hidden
+                                          && Window.visibility !== Window.Minimized
+
     NumberAnimation {
         id: marqueeAnimation
         objectName: "marqueeAnimation"
         target: marquee
         property: "x"
         from: 0
-        to: -(root.titleWidth + root.bandWidth)
-        duration: Math.max(1, (root.titleWidth + root.bandWidth) / root.pixelsPerSecond * 1000)
         loops: Animation.Infinite
-        running: root.scrolls && root.visible && root.Window.window !== null
-                 && root.Window.visibility !== Window.Hidden
-                 && root.Window.visibility !== Window.Minimized
-        onRunningChanged: if (!running) marquee.x = 0
     }
 
-    // A new title or width changes the distance of one pass: start the pass again.
-    function _restartMarquee() {
-        if (marqueeAnimation.running)
-            marqueeAnimation.restart()
+    // Sets one pass's distance and duration, then starts the pass from the beginning (or stops
+    // it). A running animation keeps the duration it started with, so both are set before each
+    // start, read from the measurement itself: a binding on them may not have caught up with a
+    // new title yet when the scrolling starts.
+    function _syncMarquee() {
+        marqueeAnimation.stop()
+        marquee.x = 0
+        if (!marqueeWanted)
+            return
+        const pass = metrics.advanceWidth + FigmaSizer.width
+        marqueeAnimation.to = -pass
+        marqueeAnimation.duration = Math.max(1, pass / pixelsPerSecond * 1000)
+        marqueeAnimation.start()
     }
-    onTitleWidthChanged: _restartMarquee()
-    onBandWidthChanged: _restartMarquee()
+    onMarqueeWantedChanged: _syncMarquee()
+    // A new title or width changes the distance of one pass: start the pass again.
+    onTitleWidthChanged: _syncMarquee()
+    onBandWidthChanged: _syncMarquee()
+    Component.onCompleted: _syncMarquee()
 
     Accessible.role: Accessible.StaticText
     Accessible.name: title

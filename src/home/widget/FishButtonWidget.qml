@@ -18,6 +18,8 @@ Item {
     // The listener's volume, 0 to 100 %, and whether it is muted.
     property int volume: 100
     property bool muted: false
+    // Playing, and no sound yet: a ring turns around the face.
+    property bool isConnecting: false
 
     signal clicked()
     // The wheel over the face or the volume keys: `notches` steps, up for positive.
@@ -55,6 +57,14 @@ Item {
             offThreadFirst: true
         }
 
+        ConnectingRing {
+            objectName: "connectingRing"
+            anchors.centerIn: face
+            width: face.width * 1.12
+            height: width
+            active: root.isConnecting && !root.isOffline
+        }
+
         AbstractButton {
             id: face
             objectName: "face"
@@ -68,7 +78,8 @@ Item {
             focusPolicy: Qt.TabFocus
             Accessible.role: Accessible.Button
             Accessible.name: (root.isOffline ? Texts.stationUnreachable
-                                             : (root.isPlaying ? Texts.pause : Texts.play))
+                              : root.isConnecting ? Texts.pause + ". " + Texts.connecting
+                              : (root.isPlaying ? Texts.pause : Texts.play))
                              + (root.muted ? ", " + Texts.muted : "")
             // A screen reader's Press acts as a click.
             Accessible.onPressAction: clicked()
@@ -98,6 +109,18 @@ Item {
                 objectName: "faceImage"
                 source: root.faceSource
                 fillMode: Image.PreserveAspectFit
+
+                // Over the face, within its circle: the text buttons' overlay while hovered or
+                // pressed (the focus ring alone marks the focus).
+                Rectangle {
+                    anchors.fill: parent
+                    radius: width / 2
+                    color: "transparent"
+                    TextButtonOverlay {
+                        control: face
+                        showsFocus: false
+                    }
+                }
             }
             background: null
         }

@@ -1,10 +1,12 @@
 import QtQuick
+import QtQuick.Window
 import QtQuick.Controls.Basic
 import Velmora
 
 // "Write to" and the three messenger buttons. Filled: dark buttons with white icons on a tinted
 // caption box; plain: light outlined buttons with dark icons. A button opens its address with the
-// URL opener (Links); an empty address does nothing.
+// URL opener (Links); an empty address does nothing. A link that can't be opened (here or by the
+// app bar's globe) is told in the caption for a few seconds.
 Column {
     id: root
 
@@ -18,6 +20,23 @@ Column {
     property string whatsapp
 
     readonly property real s: FigmaSizer.scale
+    // While set, the caption tells the listener that a link could not be opened (no application
+    // took it, or it was refused), for `noticeDuration` ms.
+    property string notice
+    property int noticeDuration: 4000
+
+    Connections {
+        target: Links
+        function onNotOpened() {
+            root.notice = Texts.linkNotOpened
+            noticeTimer.restart()
+        }
+    }
+    Timer {
+        id: noticeTimer
+        interval: root.noticeDuration
+        onTriggered: root.notice = ""
+    }
 
     Rectangle {
         objectName: "captionBox"
@@ -31,10 +50,12 @@ Column {
             id: caption
             objectName: "writeToCaption"
             anchors.centerIn: parent
-            text: Texts.writeTo.toUpperCase()
+            text: root.notice !== "" ? root.notice : Texts.writeTo.toUpperCase()
             textFormat: Text.PlainText
-            // The group's name already says it.
-            Accessible.ignored: true
+            // The group's name already says what the caption says; a notice is an alert.
+            Accessible.ignored: root.notice === ""
+            Accessible.role: Accessible.AlertMessage
+            Accessible.name: text
             font.pixelSize: Math.round(16 * root.s)
             color: CustomTheme.textColor
         }
@@ -101,18 +122,23 @@ Column {
                                            : "#14754222"
 
                         Rectangle {
-                            // The plain form's outline, 0.5 inside the edge. Drawn into a layer of
-                            // its own and set down pixel for pixel, so that it is as strong on all
-                            // four sides wherever the button stands between two pixels.
+                            // The plain form's outline, 0.5 inside the edge. A line thinner than
+                            // a pixel of the screen can't be drawn sharp, and smoothed it fades
+                            // or vanishes on the edges that fall between two pixels: so it is one
+                            // whole pixel (more at large scales), not smoothed, so that every edge
+                            // covers exactly one row or column of pixels wherever the button
+                            // stands, and as light as the thinner line would look.
                             objectName: "outline"
+                            readonly property real dpr: Screen.devicePixelRatio > 0
+                                                        ? Screen.devicePixelRatio : 1
+                            readonly property real devicePixels: 0.5 * root.s * dpr
                             visible: !root.filled
                             anchors.fill: parent
                             radius: parent.radius
                             color: "transparent"
-                            border.width: 0.5 * root.s
-                            border.color: "black"
-                            layer.enabled: visible
-                            layer.smooth: false
+                            antialiasing: false
+                            border.width: Math.max(1, Math.round(devicePixels)) / dpr
+                            border.color: Qt.rgba(0, 0, 0, Math.min(1, devicePixels))
                         }
                         TextButtonOverlay {
                             control: messengerButton

@@ -31,6 +31,7 @@ Item {
     clip: true
 
     Rectangle {
+        id: band
         objectName: "qualityBand"
         // Without rounded bottom corners the band reaches below the clip, which squares them.
         width: parent.width
@@ -73,6 +74,20 @@ Item {
         }
 
         PointingHand {}
+
+        // The whole band is the control: the text buttons' overlay over the band's shape while
+        // it is hovered, pressed or focused.
+        background: Item {
+            Rectangle {
+                width: parent.width
+                height: band.height
+                radius: band.radius
+                color: "transparent"
+                TextButtonOverlay {
+                    control: qualitySwitch
+                }
+            }
+        }
 
         contentItem: Text {
             id: caption

@@ -47,7 +47,8 @@ TestCase {
         const bar = makeBar(data.w, data.h)
         WrapperState.currentIndex = data.home ? 0 : 1
         const s = FigmaSizer.scale
-        compare(bar.height, data.height * s)
+        // The design height, rounded to whole pixels (the page's quality band meets it there).
+        compare(bar.height, Math.round(data.height * s))
         const homeTab = findChild(bar, "homeTab")
         // Font pixel sizes are whole pixels.
         compare(homeTab.contentItem.font.pixelSize, Math.round(data.label * s))

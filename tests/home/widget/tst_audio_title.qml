@@ -141,6 +141,49 @@ ScreenTestCase {
         tryVerify(() => marquee.x < -5, 2000)
     }
 
+    // A stopwatch on the animations' own clock: a line moving left at exactly 50 px/s. Started
+    // in the same turn of the event loop as the marquee, it has run exactly as long as the
+    // marquee at every frame, so comparing distances needs no wall clock.
+    Item { id: reference }
+    NumberAnimation {
+        id: referenceAnimation
+        target: reference
+        property: "x"
+        from: 0
+        to: -1000000
+        duration: 1000000 / 50 * 1000
+    }
+
+    // The first pass after a new title runs at 50 px/s whatever the title before it was.
+    function test_firstPassAfterNewTitleAt50PerSecond_data() {
+        return [
+            { tag: "still to long", before: "Short" },
+            { tag: "long to long", before: "A long title that scrolls as well, though it is shorter than the next" },
+            { tag: "long to shorter long", before: "The title that comes before is longer still than the next one: it scrolls across the band, three times over, and more" },
+        ]
+    }
+
+    function test_firstPassAfterNewTitleAt50PerSecond(data) {
+        const band = createTemporaryObject(titleComponent, testCase, { title: data.before })
+        const animation = findChild(band, "marqueeAnimation")
+        const marquee = findChild(band, "marquee")
+        wait(200)
+        band.title = "The title that comes next is far too long to fit: it scrolls across the band, twice over"
+        referenceAnimation.restart()
+        verify(band.scrolls)
+        verify(band.marqueeRunning)
+        const pass = band.titleWidth + band.bandWidth
+        fuzzyCompare(animation.to, -pass, 1e-6)
+        fuzzyCompare(animation.duration, pass / 50 * 1000, 1)
+        tryVerify(() => reference.x < -20, 3000)
+        animation.pause()
+        referenceAnimation.stop()
+        const moved = -marquee.x, expected = -reference.x
+        animation.resume()
+        // Within one frame's step of the line moving at 50 px/s.
+        verify(Math.abs(moved - expected) < 2, "moved " + moved + " px while 50 px/s makes " + expected)
+    }
+
     function test_marqueeStopsWhileHidden() {
         const band = createTemporaryObject(titleComponent, testCase,
                                            { title: "A title so long that it cannot possibly fit in six hundred pixels of band" })

@@ -70,6 +70,82 @@ ScreenTestCase {
         compare(spy.count, 1)
     }
 
+    // Hovered or pressed, the face darkens within its circle as the text buttons do; the fish
+    // around it does not change.
+    function test_hoverAndPressFeedback() {
+        const fish = createTemporaryObject(fishComponent, testCase, { width: 600, height: 400 })
+        const face = findChild(fish, "face")
+        tryVerify(() => fish.picturesLoaded)
+        const centre = face.mapToItem(testCase, face.width / 2, face.height / 2)
+        // (grabImage draws the window afresh)
+        function brightness(x, y) {
+            const c = grabImage(testCase).pixel(Math.round(x), Math.round(y))
+            return (c.r + c.g + c.b) / 3
+        }
+        // Inside the circle, off its centre (clear of the play mark), and outside its box.
+        const inX = centre.x - face.width * 0.3, inY = centre.y
+        const outX = centre.x - face.width * 0.8, outY = centre.y
+        mouseMove(testCase, testCase.width - 1, testCase.height - 1)
+        tryVerify(() => !face.hovered)
+        const idle = brightness(inX, inY), idleOutside = brightness(outX, outY)
+        mouseMove(face, face.width / 2, face.height / 2)
+        tryVerify(() => face.hovered)
+        verify(brightness(inX, inY) < idle - 0.03, "idle " + idle + ", hovered " + brightness(inX, inY))
+        fuzzyCompare(brightness(outX, outY), idleOutside, 0.01)
+        mousePress(face, face.width / 2, face.height / 2)
+        verify(face.pressed)
+        verify(brightness(inX, inY) < idle - 0.03)
+        mouseRelease(face, face.width / 2, face.height / 2)
+        mouseMove(testCase, testCase.width - 1, testCase.height - 1)
+        tryVerify(() => !face.hovered)
+        fuzzyCompare(brightness(inX, inY), idle, 0.01)
+    }
+
+    // While the player connects, a ring turns around the face and the face's name says so;
+    // never offline, never once the sound has come, and not while it can't be seen.
+    function test_connectingRing_data() {
+        return [
+            { tag: "connecting", connecting: true, offline: false, shown: true },
+            { tag: "playing", connecting: false, offline: false, shown: false },
+            { tag: "offline", connecting: true, offline: true, shown: false },
+        ]
+    }
+
+    function test_connectingRing(data) {
+        const fish = createTemporaryObject(fishComponent, testCase, {
+            width: 600, height: 400, isPlaying: true, isConnecting: data.connecting, isOffline: data.offline })
+        const ring = findChild(fish, "connectingRing")
+        const face = findChild(fish, "face")
+        compare(ring.visible, data.shown)
+        compare(ring.spinning, data.shown)
+        compare(face.Accessible.name, data.shown ? Texts.pause + ". " + Texts.connecting : Texts.pause)
+        if (!data.shown)
+            return
+        // Around the face, centred on it.
+        verify(ring.width > face.width)
+        const ringCentre = ring.mapToItem(fish, ring.width / 2, ring.height / 2)
+        const faceCentre = face.mapToItem(fish, face.width / 2, face.height / 2)
+        fuzzyCompare(ringCentre.x, faceCentre.x, 0.5)
+        fuzzyCompare(ringCentre.y, faceCentre.y, 0.5)
+        // Drawn: pixels of the theme's colour just outside the face.
+        waitForRendering(fish)
+        const image = grabImage(testCase)
+        const region = regionOf(ring, testCase)
+        verify(pixelsNear(image, CustomTheme.textColor, 0.1, region) > 20)
+        // It turns: the ring is drawn elsewhere a moment later (the animator turns it on the
+        // render thread, so the picture is compared, not a property).
+        wait(200)
+        waitForRendering(fish)
+        verify(!grabImage(testCase).equals(image))
+        fish.visible = false
+        verify(!ring.spinning)
+        fish.visible = true
+        verify(ring.spinning)
+        fish.isConnecting = false
+        verify(!ring.visible)
+        verify(!ring.spinning)
+    }
+
     // The fish and the face are decoded at the width they are shown (rounded up to a step), not
     // at the size they were drawn; without mipmaps.
     function test_picturesDecodedAtTheirShownWidth_data() {

@@ -135,6 +135,31 @@ ScreenTestCase {
         compare(spy.signalArguments[0][0], true)
     }
 
+    // Hovered or pressed, the band darkens as the text buttons do (their overlay over it).
+    function test_hoverAndPressFeedback() {
+        const band = createTemporaryObject(qualityComponent, testCase, { width: 400, value: false })
+        const control = findChild(band, "qualitySwitch")
+        // (grabImage draws the window afresh)
+        function brightness() {
+            const c = grabImage(band).pixel(10, Math.round(band.height / 2))
+            return (c.r + c.g + c.b) / 3
+        }
+        mouseMove(testCase, testCase.width - 1, testCase.height - 1)
+        tryVerify(() => !control.hovered)
+        const idle = brightness()
+        mouseMove(band, 30, band.height / 2)
+        tryVerify(() => control.hovered)
+        const hovered = brightness()
+        verify(hovered < idle - 0.04, "idle " + idle + ", hovered " + hovered)
+        mousePress(band, 30, band.height / 2)
+        verify(control.pressed)
+        verify(brightness() < idle - 0.04)
+        mouseRelease(band, 30, band.height / 2)
+        mouseMove(testCase, testCase.width - 1, testCase.height - 1)
+        tryVerify(() => !control.hovered)
+        fuzzyCompare(brightness(), idle, 0.01)
+    }
+
     // Space and Enter flip it; screen readers hear a check box with its state.
     function test_keyboardAndScreenReader() {
         const band = createTemporaryObject(qualityComponent, testCase, { width: 400, value: true })
