@@ -308,7 +308,8 @@ ScreenTestCase {
         compare(keycapTime.text, KeycapText.shown("2\u20E3"))
         verify(keycapTime.text !== "2\u20E3")
         fuzzyCompare(keycapTime.implicitWidth, noteTime.implicitWidth, 1)
-        compare(keycapTime.Accessible.name, "2\u20E3")
+        // A screen reader hears the time as sent, within the row's name.
+        verify(items[1].Accessible.name.indexOf("2\u20E3") >= 0, items[1].Accessible.name)
     }
 
     // A name starts 15 from the edge it is read from: the row's left end for a left-to-right

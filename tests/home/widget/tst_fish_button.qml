@@ -118,7 +118,9 @@ ScreenTestCase {
         const face = findChild(fish, "face")
         compare(ring.visible, data.shown)
         compare(ring.spinning, data.shown)
-        compare(face.Accessible.name, data.shown ? Texts.pause + ". " + Texts.connecting : Texts.pause)
+        compare(face.Accessible.name, data.offline ? Texts.stationUnreachable
+                                      : data.shown ? Texts.pause + ". " + Texts.connecting
+                                      : Texts.pause)
         if (!data.shown)
             return
         // Around the face, centred on it.
