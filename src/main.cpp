@@ -53,7 +53,10 @@ int main(int argc, char* argv[]) {
         Log::info(QStringLiteral("Later starts may run a second player: ") + instance.problem());
     // Before the first window: the software scene graph where the GPU renderer is itself a
     // software rasteriser (it repaints only what changed instead of the whole window).
-    applySceneGraphChoice();
+    const SceneGraph sceneGraph = applySceneGraphChoice();
+    CrashReporter::setTag(QStringLiteral("scene_graph"), sceneGraph == SceneGraph::software
+                                                             ? QStringLiteral("software")
+                                                             : QStringLiteral("default"));
     // What a later start asks for: the window, as the tray's "show_window" shows it. Until the
     // start-up run has finished there is no tray listener yet, and the run shows the window
     // itself.

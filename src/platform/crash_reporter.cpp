@@ -3,24 +3,30 @@
 #include "build_settings.h"
 #include "common/await_signal.h"
 #include "common/errors.h"
+#include "common/first_page_latch.h"
 #include "common/log.h"
 #include "common/spawn.h"
 
-#include <QDateTime>
 #include <QEventLoop>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QStandardPaths>
+#include <QSysInfo>
 #include <QTimer>
 #include <QUuid>
-#include <nlohmann/json.hpp>
 #include <utility>
 
 namespace {
 
 constexpr qint64 kMinuteMs = 60'000;
 
-std::string utf8(const QString& text) {
-    return text.toStdString();
+QList<QPair<QString, QString>>& tags() {
+    static QList<QPair<QString, QString>> all;
+    return all;
+}
+
+QString newEventId() {
+    return QUuid::createUuid().toString(QUuid::Id128);
 }
 
 } // namespace
@@ -29,12 +35,24 @@ CrashReporter::CrashReporter(QNetworkAccessManager* network, QObject* parent,
                              std::chrono::milliseconds postDeadline)
     : QObject(parent)
     , network_(network ? network : new QNetworkAccessManager(this))
-    , postDeadline_(postDeadline) {
+    , postDeadline_(postDeadline)
+    , started_(QDateTime::currentDateTimeUtc()) {
     clock_.start();
+}
+
+void CrashReporter::setTag(const QString& key, const QString& value) {
+    for (auto& [k, v] : tags()) {
+        if (k == key) {
+            v = value;
+            return;
+        }
+    }
+    tags().append({key, value});
 }
 
 QCoro::Task<void> CrashReporter::init(OptionsCallback configure, AppRunner appRunner) {
     options_.release = QStringLiteral("velmora@") + QString::fromLatin1(build_settings::kVersion);
+    options_.environment = QString::fromLatin1(build_settings::kBuildType);
     if (configure)
         configure(options_);
     dsn_ = CrashReportDsn::parse(options_.dsn);
@@ -42,6 +60,13 @@ QCoro::Task<void> CrashReporter::init(OptionsCallback configure, AppRunner appRu
         // The address itself carries the key: it is never logged.
         Log::error(QStringLiteral("The crash-reporting address is not of the form "
                                   "https://KEY@HOST/PROJECT_ID; no reports will be sent"));
+    if (options_.database.isEmpty()) {
+        const QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+        if (!data.isEmpty())
+            options_.database = data + QStringLiteral("/crash-reports");
+    }
+    if (!options_.database.isEmpty())
+        queue_.emplace(options_.database + QStringLiteral("/queue"));
 
     FailureHooks::setPlatformHook(
         [self = QPointer(this)](std::exception_ptr failure, const QString& stackTrace) {
@@ -59,6 +84,8 @@ QCoro::Task<void> CrashReporter::init(OptionsCallback configure, AppRunner appRu
 
     if (appRunner)
         appRunner();
+    if (dsn_ && queue_)
+        spawn(sendQueue(QPointer(this), true));
     co_return;
 }
 
@@ -90,7 +117,10 @@ bool CrashReporter::_mayReport(const QString& source, const QString& type, const
         return false;
     }
     droppingLogged_ = false;
+    if (reportedOrder_.size() >= kRememberedFailures)
+        reported_.remove(reportedOrder_.takeFirst());
     reported_.insert(failure);
+    reportedOrder_.append(failure);
     sentAt_.append(now);
     return true;
 }
@@ -125,61 +155,149 @@ void CrashReporter::finishInFlight(std::chrono::milliseconds limit) {
 
 void CrashReporter::send(const QString& source, const QString& type, const QString& message,
                          const QString& stackTrace) {
-    if (!dsn_ || !_mayReport(source, type, message))
+    // Bounded as a log line is: a message may quote the station's text, of any length.
+    const QString value = Log::boundedLine(message);
+    if (!dsn_ || !_mayReport(source, type, value))
         return;
-    nlohmann::ordered_json event;
-    event["event_id"] = utf8(QUuid::createUuid().toString(QUuid::Id128));
-    event["timestamp"] = utf8(QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs));
-    event["level"] = "error";
-    event["platform"] = "native";
-    event["release"] = utf8(options_.release);
-    event["source"] = utf8(source);
-    event["exception"] = {
-        {"type", utf8(type)}, {"message", utf8(message)}, {"stacktrace", utf8(stackTrace)}};
-    const std::string text = event.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-    spawn(post(QPointer(this), network_, dsn_->endpoint, dsn_->key, QByteArray::fromStdString(text),
-               postDeadline_));
+    CrashEventFacts facts;
+    facts.eventId = newEventId();
+    facts.timestamp = QDateTime::currentDateTimeUtc();
+    facts.type = type;
+    facts.value = value;
+    facts.mechanism = source;
+    facts.handled = false;
+    facts.frames = framesOf(stackTrace);
+    facts.release = options_.release;
+    facts.environment = options_.environment;
+    facts.version = QString::fromLatin1(build_settings::kVersion);
+    facts.appStart = started_;
+    facts.osName = QSysInfo::productType();
+    facts.osVersion = QSysInfo::productVersion();
+    facts.osBuild = QSysInfo::kernelVersion();
+    facts.arch = QSysInfo::currentCpuArchitecture();
+    facts.tags = tags();
+    facts.breadcrumbs = Log::recentMessages();
+
+    Json header;
+    header["event_id"] = facts.eventId.toStdString();
+    header["sent_at"] = rfc3339(QDateTime::currentDateTimeUtc());
+    header["dsn"] = dsn_->dsn.toStdString();
+    header["sdk"] = {{"name", "velmora"}, {"version", build_settings::kVersion}};
+    const std::string payload =
+        eventPayload(facts).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    const QByteArray envelope =
+        envelopeBytes(header, {{Json{{"type", "event"}}, QByteArray::fromStdString(payload)}});
+    deliver(envelope, rateLimitCategory(QStringLiteral("event")));
 }
 
-QCoro::Task<void> CrashReporter::post(QPointer<CrashReporter> self,
-                                      QPointer<QNetworkAccessManager> network, QUrl endpoint,
-                                      QString key, QByteArray body,
-                                      std::chrono::milliseconds deadline) {
-    if (!network)
+void CrashReporter::keep(const QByteArray& envelope, const QString& category) {
+    if (!queue_ || !queue_->push(envelope, category))
+        Log::info(QStringLiteral("A crash report could not be kept for later; it is dropped"));
+}
+
+void CrashReporter::deliver(const QByteArray& envelope, const QString& category) {
+    if (limits_.holds(category, QDateTime::currentDateTimeUtc())) {
+        keep(envelope, category);
+        return;
+    }
+    spawn(deliverNew(QPointer(this), envelope, category));
+}
+
+QCoro::Task<void> CrashReporter::deliverNew(QPointer<CrashReporter> self, QByteArray envelope,
+                                            QString category) {
+    const Outcome outcome = co_await post(self, envelope);
+    if (!self)
         co_return;
+    if (outcome == Outcome::Held || outcome == Outcome::Failed)
+        self->keep(envelope, category);
+    if (outcome == Outcome::Delivered && self->queue_ && !self->sendingQueue_)
+        spawn(sendQueue(self, false));
+}
+
+QCoro::Task<void> CrashReporter::sendQueue(QPointer<CrashReporter> self, bool afterFirstPage) {
+    if (!self || self->sendingQueue_)
+        co_return;
+    self->sendingQueue_ = true;
+    if (afterFirstPage) {
+        co_await FirstPageLatch::instance()->opened();
+        if (!self)
+            co_return;
+    }
+    const QStringList entries = self->queue_->entries();
+    for (const QString& entry : entries) {
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        if (self->limits_.holds(CrashReportQueue::categoryOf(entry), now))
+            break;
+        const QByteArray envelope = self->queue_->read(entry);
+        if (envelope.isEmpty()) {
+            self->queue_->remove(entry);
+            continue;
+        }
+        const Outcome outcome = co_await post(self, envelope);
+        if (!self)
+            co_return;
+        if (outcome == Outcome::Delivered || outcome == Outcome::Refused)
+            self->queue_->remove(entry);
+        else
+            break;
+    }
+    self->sendingQueue_ = false;
+    emit self->queueSent();
+}
+
+QCoro::Task<CrashReporter::Outcome> CrashReporter::post(QPointer<CrashReporter> self,
+                                                        QByteArray body) {
+    if (!self || !self->network_ || !self->dsn_)
+        co_return Outcome::Failed;
+    const QUrl endpoint = self->dsn_->endpoint;
+    const auto deadline = self->postDeadline_;
     QNetworkRequest request(endpoint);
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("application/json"));
-    request.setRawHeader("Authorization", "Key " + key.toUtf8());
-    QPointer<QNetworkReply> reply = network->post(request, body);
-    if (self)
-        self->inFlight_.append(reply);
+    request.setHeader(QNetworkRequest::ContentTypeHeader,
+                      QByteArray("application/x-sentry-envelope"));
+    request.setRawHeader(
+        "X-Sentry-Auth",
+        authHeader(self->dsn_->key, QString::fromLatin1(build_settings::kVersion)));
+    QPointer<QNetworkReply> reply = self->network_->post(request, body);
+    self->inFlight_.append(reply);
     const auto finished = co_await awaitSignal(reply.data(), &QNetworkReply::finished, deadline);
     // The reply goes with its network access manager, which may go with the reporter.
     if (!reply)
-        co_return;
+        co_return Outcome::Failed;
     if (!finished)
         reply->abort();
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    const bool delivered =
-        finished && reply->error() == QNetworkReply::NoError && status >= 200 && status < 300;
+    const QByteArray rateLimits = reply->rawHeader("X-Sentry-Rate-Limits");
+    const QByteArray retryAfter = reply->rawHeader("Retry-After");
+    Outcome outcome = Outcome::Failed;
     QString problem;
-    if (!finished)
+    if (!finished) {
         problem = QStringLiteral("no answer within %1 ms").arg(deadline.count());
-    else if (reply->error() != QNetworkReply::NoError)
-        problem = reply->errorString();
-    else
+    } else if (status >= 200 && status < 300 && reply->error() == QNetworkReply::NoError) {
+        outcome = Outcome::Delivered;
+    } else if (status == 429) {
+        outcome = Outcome::Held;
+        problem = QStringLiteral("status 429, held back");
+    } else if (status >= 400 && status < 500) {
+        outcome = Outcome::Refused;
+        problem = QStringLiteral("status %1, dropped").arg(status);
+    } else if (status != 0) {
         problem = QStringLiteral("status %1").arg(status);
+    } else {
+        problem = reply->errorString();
+    }
     reply->deleteLater();
-    if (!delivered)
+    if (outcome != Outcome::Delivered)
         Log::info(QStringLiteral("A crash report was not delivered to %1: %2")
                       .arg(endpoint.toString(), problem));
     if (!self)
-        co_return;
+        co_return outcome;
+    self->limits_.update(status, rateLimits, retryAfter, QDateTime::currentDateTimeUtc());
     self->inFlight_.removeAll(reply);
     self->inFlight_.removeAll(nullptr);
-    if (delivered)
+    if (outcome == Outcome::Delivered)
         emit self->eventDelivered();
     else
         emit self->eventNotDelivered();
     emit self->postFinished();
+    co_return outcome;
 }

@@ -160,10 +160,17 @@ void InitializationExecutor::notifyProgress(int, const QString&) {
 
 QCoro::Task<void> InitializationExecutor::_catchExceptions() {
     try {
-        FailureHooks::setPlatformHook([](std::exception_ptr failure, const QString& stackTrace) {
-            Log::error(describeFailure(failure).line(), stackTrace);
-            return true;
-        });
+        // Logged here, then passed on to the hook that was there before (the crash reporter's),
+        // as the toolkit hook below does; handled either way, so that the caller does not log it
+        // a second time.
+        FailureHooks::PlatformHook previousPlatform = FailureHooks::platformHook();
+        FailureHooks::setPlatformHook(
+            [previousPlatform](std::exception_ptr failure, const QString& stackTrace) {
+                Log::error(describeFailure(failure).line(), stackTrace);
+                if (previousPlatform)
+                    previousPlatform(failure, stackTrace);
+                return true;
+            });
         FailureHooks::ToolkitHook previous = FailureHooks::toolkitHook();
         FailureHooks::setToolkitHook([previous](const ToolkitFailureReport& report) {
             const QString stack =

@@ -3,12 +3,16 @@
 #include "platform/crash_reporter.h"
 #include "runner/init.h"
 #include "runner/root_view.h"
+#include "support/envelope_reader.h"
 #include "support/http_test_server.h"
 #include "support/test_env.h"
 
+#include <QDir>
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QRegularExpression>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 #include <memory>
@@ -23,8 +27,26 @@ namespace {
 
 const QByteArray kKey = "s3cr3tkey";
 
+const QByteArray kPath = "/api/42/envelope/";
+
+// The event of a posted envelope.
 nlohmann::json bodyOf(const HttpRequestRecord& request) {
-    return nlohmann::json::parse(request.body.toStdString());
+    const auto envelope = ReadEnvelope::read(request.body);
+    if (!envelope)
+        return nullptr;
+    return envelope->first("event");
+}
+
+const nlohmann::json& exceptionOf(const nlohmann::json& event) {
+    return event["exception"]["values"][0];
+}
+
+// The frames' functions, oldest first.
+QStringList functionsOf(const nlohmann::json& event) {
+    QStringList functions;
+    for (const auto& frame : exceptionOf(event)["stacktrace"]["frames"])
+        functions << jsonText(frame.value("function", nlohmann::json()));
+    return functions;
 }
 
 QString text(const nlohmann::json& value) {
@@ -38,6 +60,7 @@ class TestCrashReporter : public QObject {
 
     std::unique_ptr<HttpTestServer> server_;
     std::unique_ptr<CrashReporter> reporter_;
+    std::unique_ptr<QTemporaryDir> database_;
     int appRuns_ = 0;
 
     QString dsn() const {
@@ -48,9 +71,10 @@ class TestCrashReporter : public QObject {
                        std::chrono::milliseconds deadline = CrashReporter::kPostDeadline) {
         reporter_ = std::make_unique<CrashReporter>(nullptr, nullptr, deadline);
         auto init = reporter_->init(
-            [dsn](CrashReporterOptions& options) {
+            [dsn, database = database_->path()](CrashReporterOptions& options) {
                 options.dsn = dsn;
                 options.tracesSampleRate = 1.0;
+                options.database = database;
             },
             [this] { ++appRuns_; });
         QCoro::waitFor(std::move(init));
@@ -69,7 +93,9 @@ private slots:
         appRuns_ = 0;
         server_ = std::make_unique<HttpTestServer>();
         QVERIFY(server_->listen());
-        server_->setAnswer("/api/42/events", HttpAnswer::json("{}"));
+        server_->setAnswer(kPath, HttpAnswer::json("{}"));
+        database_ = std::make_unique<QTemporaryDir>();
+        QVERIFY(database_->isValid());
     }
 
     void cleanup() {
@@ -77,24 +103,27 @@ private slots:
         FailureHooks::setToolkitHook({});
         reporter_.reset();
         server_.reset();
+        database_.reset();
     }
+
+    QStringList queued() const { return CrashReportQueue(database_->path() + "/queue").entries(); }
 
     void parsesTheAddress_data() {
         QTest::addColumn<QString>("dsn");
         QTest::addColumn<QString>("endpoint"); // empty: not accepted
         QTest::addColumn<QString>("key");
         QTest::newRow("https") << "https://abc@reports.example.org/17"
-                               << "https://reports.example.org/api/17/events"
+                               << "https://reports.example.org/api/17/envelope/"
                                << "abc";
         QTest::newRow("https with port and prefix")
             << "https://abc@reports.example.org:8443/base/17/"
-            << "https://reports.example.org:8443/base/api/17/events"
+            << "https://reports.example.org:8443/base/api/17/envelope/"
             << "abc";
         QTest::newRow("http to loopback") << "http://k@127.0.0.1:9000/3"
-                                          << "http://127.0.0.1:9000/api/3/events"
+                                          << "http://127.0.0.1:9000/api/3/envelope/"
                                           << "k";
         QTest::newRow("http to localhost") << "http://k@localhost/3"
-                                           << "http://localhost/api/3/events"
+                                           << "http://localhost/api/3/envelope/"
                                            << "k";
         QTest::newRow("http elsewhere") << "http://k@reports.example.org/3"
                                         << ""
@@ -129,7 +158,7 @@ private slots:
         }
     }
 
-    void aPlatformFailureArrivesWithItsStackAndTheKeyOnlyInTheHeader() {
+    void aPlatformFailureArrivesAsAnEnvelopeWithItsFrames() {
         LogRecorder log;
         startReporter(dsn());
         QCOMPARE(appRuns_, 1);
@@ -137,24 +166,54 @@ private slots:
         QCOMPARE(reporter_->options().tracesSampleRate, 1.0);
         QSignalSpy delivered(reporter_.get(), &CrashReporter::eventDelivered);
 
+        Log::v6(QStringLiteral("before the failure"));
         reportUncaughtFailure(std::make_exception_ptr(FormatError(QStringLiteral("bad day file"))));
         QTRY_COMPARE(delivered.count(), 1);
 
         QCOMPARE(server_->requests().size(), 1);
         const HttpRequestRecord& request = server_->requests().constFirst();
         QCOMPARE(request.method, QByteArray("POST"));
-        QCOMPARE(request.target, QByteArray("/api/42/events"));
-        QCOMPARE(request.headers.value("authorization"), "Key " + kKey);
-        QVERIFY(!request.body.contains(kKey));
+        QCOMPARE(request.target, QByteArray(kPath));
+        QCOMPARE(request.headers.value("content-type"), "application/x-sentry-envelope");
+        QCOMPARE(request.headers.value("x-sentry-auth"),
+                 "Sentry sentry_version=7, sentry_key=" + kKey + ", sentry_client=velmora/0.1.0");
         QVERIFY(!request.target.contains(kKey));
+        const auto envelope = ReadEnvelope::read(request.body);
+        QVERIFY(envelope);
+        QCOMPARE(jsonText(envelope->header["dsn"]), dsn());
+        // The key is in the header and the envelope's address only.
+        QCOMPARE(request.body.count(kKey), 1);
 
         const auto event = bodyOf(request);
-        QCOMPARE(text(event["exception"]["type"]), QStringLiteral("FormatError"));
-        QCOMPARE(text(event["exception"]["message"]), QStringLiteral("bad day file"));
-        const QString stack = text(event["exception"]["stacktrace"]);
-        QVERIFY2(stack.contains(QStringLiteral("TestCrashReporter::")), qPrintable(stack));
+        QCOMPARE(jsonText(envelope->header["event_id"]), jsonText(event["event_id"]));
+        QCOMPARE(text(exceptionOf(event)["type"]), QStringLiteral("FormatError"));
+        QCOMPARE(text(exceptionOf(event)["value"]), QStringLiteral("bad day file"));
+        QCOMPARE(text(exceptionOf(event)["mechanism"]["type"]), QStringLiteral("platform"));
+        QVERIFY(exceptionOf(event)["mechanism"]["handled"] == false);
+        // Oldest first: main, and in the end this test's function, which raised it.
+        const QStringList functions = functionsOf(event);
+        const auto here = functions.indexOf(QRegularExpression(QStringLiteral(
+            "TestCrashReporter::aPlatformFailureArrivesAsAnEnvelopeWithItsFrames.*")));
+        const auto entry = functions.indexOf(QStringLiteral("main"));
+        QVERIFY2(entry >= 0 && here > entry, qPrintable(functions.join(u'\n')));
+        for (const auto& frame : exceptionOf(event)["stacktrace"]["frames"]) {
+            const QString module = jsonText(frame.value("package", nlohmann::json()));
+            QVERIFY2(!module.contains(u'/'), qPrintable(module));
+            QVERIFY(jsonText(frame["instruction_addr"]).startsWith(QStringLiteral("0x")));
+        }
         QCOMPARE(text(event["release"]), QStringLiteral("velmora@0.1.0"));
         QCOMPARE(text(event["level"]), QStringLiteral("error"));
+        QCOMPARE(text(event["platform"]), QStringLiteral("native"));
+        QVERIFY(!text(event["contexts"]["os"]["name"]).isEmpty());
+        QVERIFY(!text(event["contexts"]["device"]["arch"]).isEmpty());
+        QCOMPARE(text(event["contexts"]["app"]["app_version"]), QStringLiteral("0.1.0"));
+        // The log so far: the guarded region logs the failure itself after the report.
+        const auto& crumbs = event["breadcrumbs"]["values"];
+        QVERIFY(!crumbs.empty());
+        QCOMPARE(text(crumbs.back()["message"]), QStringLiteral("before the failure"));
+        QCOMPARE(text(crumbs.back()["level"]), QStringLiteral("debug"));
+        QVERIFY(
+            QDateTime::fromString(text(crumbs.back()["timestamp"]), Qt::ISODateWithMs).isValid());
         const auto time = QDateTime::fromString(text(event["timestamp"]), Qt::ISODateWithMs);
         QVERIFY(time.isValid());
         QVERIFY(qAbs(time.secsTo(QDateTime::currentDateTimeUtc())) < 600);
@@ -176,8 +235,9 @@ private slots:
         QCOMPARE(earlier[0].exception, QStringLiteral("layout broke"));
         QTRY_COMPARE(delivered.count(), 1);
         const auto event = bodyOf(server_->requests().constFirst());
-        QCOMPARE(text(event["exception"]["message"]), QStringLiteral("layout broke"));
-        QVERIFY(!text(event["exception"]["stacktrace"]).isEmpty());
+        QCOMPARE(text(exceptionOf(event)["value"]), QStringLiteral("layout broke"));
+        QCOMPARE(text(exceptionOf(event)["mechanism"]["type"]), QStringLiteral("toolkit"));
+        QVERIFY(!functionsOf(event).isEmpty());
     }
 
     // The hooks chained as the program chains them: main's first hook, the crash reporter's, the
@@ -220,7 +280,7 @@ private slots:
         QCOMPARE(log.messages()[0].level, LogLevel::Error);
         QVERIFY2(log.messages()[0].message.contains(said), qPrintable(log.lines()[0]));
         const auto event = bodyOf(server_->requests().constFirst());
-        QVERIFY(text(event["exception"]["message"]).contains(said));
+        QVERIFY(text(exceptionOf(event)["value"]).contains(said));
     }
 
     // A view's own warnings while it runs are logged at warning level, and nothing is reported.
@@ -262,14 +322,41 @@ private slots:
         QVERIFY(server_->requests().isEmpty());
     }
 
-    // After the start-up run's hooks, platform failures are logged and not reported.
-    void afterTheExecutorsHooksPlatformFailuresAreLoggedOnly() {
+    // After the start-up run's hooks, a platform failure is logged once and still reported.
+    void afterTheExecutorsHooksPlatformFailuresAreLoggedAndReported() {
         installProgramHooks();
+        QSignalSpy delivered(reporter_.get(), &CrashReporter::eventDelivered);
         LogRecorder log;
-        reportUncaughtFailure(std::make_exception_ptr(Error(QStringLiteral("loop broke"))));
-        QCOMPARE(log.lines(LogLevel::Error), QStringList{QStringLiteral("Error: loop broke")});
-        QTest::qWait(200);
-        QVERIFY(server_->requests().isEmpty());
+        reportUncaughtFailure(std::make_exception_ptr(FormatError(QStringLiteral("loop broke"))));
+        QCOMPARE(log.lines(LogLevel::Error),
+                 QStringList{QStringLiteral("FormatError: loop broke")});
+        QTRY_COMPARE(delivered.count(), 1);
+        const auto event = bodyOf(server_->requests().constFirst());
+        QCOMPARE(text(exceptionOf(event)["type"]), QStringLiteral("FormatError"));
+        // Logged before it was reported: its own line is the last breadcrumb.
+        QCOMPARE(text(event["breadcrumbs"]["values"].back()["message"]),
+                 QStringLiteral("FormatError: loop broke"));
+    }
+
+    // The station's text may be long and may name the user's folders: the report bounds it as a
+    // log line, and writes the home folder as "~" wherever it appears.
+    void theMessageIsBoundedAndTheHomeFolderIsCut() {
+        startReporter(dsn());
+        QSignalSpy delivered(reporter_.get(), &CrashReporter::eventDelivered);
+        const QString home = QDir::homePath();
+        const QString message =
+            QStringLiteral("bad document at %1/.config/Velmora/x.conf: ").arg(home) +
+            QString(300'000, u'a');
+        reporter_->captureException(std::make_exception_ptr(FormatError(message)));
+        QTRY_COMPARE(delivered.count(), 1);
+        const HttpRequestRecord& request = server_->requests().constFirst();
+        QVERIFY(!request.body.contains(home.toUtf8() + '/'));
+        const QString value = text(exceptionOf(bodyOf(request))["value"]);
+        QVERIFY2(value.startsWith(QStringLiteral("bad document at ~/.config/Velmora/x.conf: aaa")),
+                 qPrintable(value.left(80)));
+        QVERIFY(value.toUtf8().size() <= Log::kMaxLineBytes);
+        QVERIFY(value.endsWith(QStringLiteral(" bytes cut]")));
+        QVERIFY(request.body.size() < 200'000);
     }
 
     void theSameFailureIsReportedOncePerRun() {
@@ -297,7 +384,7 @@ private slots:
         QTest::qWait(200);
         QCOMPARE(server_->requests().size(), CrashReporter::kReportsPerMinute);
         const auto last = bodyOf(server_->requests().constLast());
-        QCOMPARE(text(last["exception"]["message"]), QStringLiteral("failure 9"));
+        QCOMPARE(text(exceptionOf(last)["value"]), QStringLiteral("failure 9"));
         QCOMPARE(
             log.lines(LogLevel::Info).filter(QStringLiteral("crash reports in a minute")).size(),
             1);
@@ -312,9 +399,8 @@ private slots:
 
     void aPostEndsAtItsDeadline() {
         QFETCH(bool, trickle);
-        server_->setAnswer("/api/42/events", trickle
-                                                 ? HttpAnswer::trickle(QByteArray(10'000, ' '), 50)
-                                                 : HttpAnswer::hang());
+        server_->setAnswer(kPath, trickle ? HttpAnswer::trickle(QByteArray(10'000, ' '), 50)
+                                          : HttpAnswer::hang());
         LogRecorder log;
         startReporter(dsn(), 500ms);
         QSignalSpy failed(reporter_.get(), &CrashReporter::eventNotDelivered);
@@ -337,7 +423,7 @@ private slots:
         QFETCH(bool, answers);
         HttpAnswer answer = HttpAnswer::json("{}");
         answer.delayMs = 100;
-        server_->setAnswer("/api/42/events", answers ? answer : HttpAnswer::hang());
+        server_->setAnswer(kPath, answers ? answer : HttpAnswer::hang());
         startReporter(dsn());
         QSignalSpy delivered(reporter_.get(), &CrashReporter::eventDelivered);
         reporter_->captureException(std::make_exception_ptr(Error(QStringLiteral("boom"))));
@@ -350,7 +436,7 @@ private slots:
     // The reporter (with the network access manager it made, and so the reply) destroyed while a
     // post waits: the post must not touch the reply afterwards (the sanitizer run checks it).
     void destroyingTheReporterWhileAPostWaitsIsSafe() {
-        server_->setAnswer("/api/42/events", HttpAnswer::hang());
+        server_->setAnswer(kPath, HttpAnswer::hang());
         startReporter(dsn());
         reporter_->captureException(std::make_exception_ptr(Error(QStringLiteral("boom"))));
         QTRY_COMPARE(server_->requests().size(), 1);
@@ -381,15 +467,24 @@ private slots:
         QVERIFY(!log.lines(LogLevel::Error)[0].contains(QString::fromLatin1(kKey)));
     }
 
-    void aFailedDeliveryIsLoggedAndNotRetried_data() {
+    // Not delivered: kept for later when the service may take it then, dropped when it refuses
+    // the report itself.
+    void aFailedDeliveryIsLoggedAndQueuedUnlessRefused_data() {
         QTest::addColumn<bool>("serverUp");
-        QTest::newRow("status 500") << true;
-        QTest::newRow("connection refused") << false;
+        QTest::addColumn<int>("status");
+        QTest::addColumn<int>("kept");
+        QTest::newRow("status 500") << true << 500 << 1;
+        QTest::newRow("status 503") << true << 503 << 1;
+        QTest::newRow("connection refused") << false << 500 << 1;
+        QTest::newRow("status 400, malformed") << true << 400 << 0;
+        QTest::newRow("status 413, too large") << true << 413 << 0;
     }
 
-    void aFailedDeliveryIsLoggedAndNotRetried() {
+    void aFailedDeliveryIsLoggedAndQueuedUnlessRefused() {
         QFETCH(bool, serverUp);
-        server_->setAnswer("/api/42/events", HttpAnswer::error(500));
+        QFETCH(int, status);
+        QFETCH(int, kept);
+        server_->setAnswer(kPath, HttpAnswer::error(status));
         const QString address = dsn();
         if (!serverUp)
             server_->stop();
@@ -405,6 +500,78 @@ private slots:
         QTest::qWait(300);
         QCOMPARE(server_->requests().size(), serverUp ? 1 : 0);
         QCOMPARE(failed.count(), 1);
+        QCOMPARE(queued().size(), kept);
+    }
+
+    // What could not be delivered is sent at the next start, and removed once delivered.
+    void theQueueIsSentAtTheNextStart() {
+        const QString address = dsn();
+        server_->stop();
+        startReporter(address);
+        QSignalSpy failed(reporter_.get(), &CrashReporter::eventNotDelivered);
+        reporter_->captureException(
+            std::make_exception_ptr(FormatError(QStringLiteral("offline"))));
+        QTRY_COMPARE(failed.count(), 1);
+        QCOMPARE(queued().size(), 1);
+        reporter_.reset();
+
+        QVERIFY(server_->listen(QUrl(address).port()));
+        startReporter(address);
+        QSignalSpy sent(reporter_.get(), &CrashReporter::queueSent);
+        QTRY_COMPARE(sent.count(), 1);
+        QCOMPARE(server_->requests().size(), 1);
+        QCOMPARE(text(exceptionOf(bodyOf(server_->requests().constFirst()))["value"]),
+                 QStringLiteral("offline"));
+        QVERIFY(queued().isEmpty());
+    }
+
+    // A delivery opens the way for what waits: the queue follows it.
+    void theQueueIsSentAfterTheNextDelivery() {
+        server_->setAnswer(kPath, HttpAnswer::error(502));
+        startReporter(dsn());
+        QSignalSpy sent(reporter_.get(), &CrashReporter::queueSent);
+        QSignalSpy failed(reporter_.get(), &CrashReporter::eventNotDelivered);
+        reporter_->captureException(std::make_exception_ptr(Error(QStringLiteral("first"))));
+        QTRY_COMPARE(failed.count(), 1);
+        QCOMPARE(queued().size(), 1);
+
+        server_->setAnswer(kPath, HttpAnswer::json("{}"));
+        reporter_->captureException(std::make_exception_ptr(Error(QStringLiteral("second"))));
+        QTRY_COMPARE(sent.count(), 1);
+        QVERIFY(queued().isEmpty());
+        QStringList values;
+        for (const auto& request : server_->requests())
+            values << text(exceptionOf(bodyOf(request))["value"]);
+        QCOMPARE(values, QStringList({"first", "second", "first"}));
+    }
+
+    // A 429 holds the next reports back for the time given, in the queue; nothing is posted
+    // meanwhile, not even the queue after a later start.
+    void aRateLimitHoldsTheNextReportBack_data() {
+        QTest::addColumn<QByteArray>("header");
+        QTest::addColumn<QByteArray>("value");
+        QTest::newRow("Retry-After") << QByteArray("Retry-After") << QByteArray("60");
+        QTest::newRow("X-Sentry-Rate-Limits, errors")
+            << QByteArray("X-Sentry-Rate-Limits") << QByteArray("60:error:key");
+        QTest::newRow("X-Sentry-Rate-Limits, all")
+            << QByteArray("X-Sentry-Rate-Limits") << QByteArray("60::organization");
+    }
+
+    void aRateLimitHoldsTheNextReportBack() {
+        QFETCH(QByteArray, header);
+        QFETCH(QByteArray, value);
+        HttpAnswer limited = HttpAnswer::error(429);
+        limited.headers.append({header, value});
+        server_->setAnswer(kPath, limited);
+        startReporter(dsn());
+        QSignalSpy failed(reporter_.get(), &CrashReporter::eventNotDelivered);
+        reporter_->captureException(std::make_exception_ptr(Error(QStringLiteral("first"))));
+        QTRY_COMPARE(failed.count(), 1);
+        server_->setAnswer(kPath, HttpAnswer::json("{}"));
+        reporter_->captureException(std::make_exception_ptr(Error(QStringLiteral("second"))));
+        QTest::qWait(300);
+        QCOMPARE(server_->requests().size(), 1);
+        QCOMPARE(queued().size(), 2);
     }
 };
 
