@@ -79,7 +79,12 @@ int main(int argc, char* argv[]) {
     CrashReporter crashReporter;
     spawn(crashReporter.init(
         [](CrashReporterOptions& options) {
+#ifdef VELMORA_CRASH_REPORT_DSN
+            // The build that the crash-report tests run reports to their local receiver.
+            options.dsn = QStringLiteral(VELMORA_CRASH_REPORT_DSN);
+#else
             options.dsn = QString::fromUtf8(build_settings::kCrashReportDsn);
+#endif
             options.tracesSampleRate = 1.0;
         },
         [&executor, &engine] { mountRootView(engine, executor.call()); }));
