@@ -101,6 +101,9 @@ Json eventPayload(const CrashEventFacts& facts) {
     Json exception = {{"type", utf8(facts.type)},
                       {"value", utf8(facts.value)},
                       {"mechanism", {{"type", utf8(facts.mechanism)}, {"handled", facts.handled}}}};
+    if (facts.signal != 0)
+        exception["mechanism"]["meta"] = {
+            {"signal", {{"number", facts.signal}, {"name", utf8(facts.signalName)}}}};
     if (!frames.empty())
         exception["stacktrace"] = {{"frames", frames}};
 
@@ -133,8 +136,25 @@ Json eventPayload(const CrashEventFacts& facts) {
                            {"app_version", utf8(facts.version)},
                            {"app_start_time", rfc3339(facts.appStart)}}},
                          {"device", {{"arch", utf8(facts.arch)}}}};
+    if (!facts.appStart.isValid()) // a crash of an earlier run
+        event["contexts"]["app"].erase("app_start_time");
     event["tags"] = tags;
     event["breadcrumbs"] = {{"values", crumbs}};
+    if (!facts.images.isEmpty()) {
+        Json images = Json::array();
+        for (const CrashImage& image : facts.images) {
+            Json entry = {{"type", "elf"},
+                          {"code_file", utf8(image.codeFile)},
+                          {"image_addr", hex(image.address)},
+                          {"image_size", image.size}};
+            if (!image.debugId.isEmpty()) {
+                entry["debug_id"] = image.debugId.toStdString();
+                entry["code_id"] = image.codeId.toStdString();
+            }
+            images.push_back(entry);
+        }
+        event["debug_meta"] = {{"images", images}};
+    }
     return event;
 }
 

@@ -28,6 +28,16 @@ struct CrashFrame {
     quint64 address = 0; // the return address, 0 when unknown
 };
 
+// A loaded module, as the event's debug_meta names it, so that the service can symbolicate the
+// frames' addresses.
+struct CrashImage {
+    QString codeFile;    // the module's path
+    quint64 address = 0; // where it is loaded
+    quint64 size = 0;    // its size in memory
+    QString debugId;     // NativeCrash::debugIdOf its build id
+    QString codeId;      // the build id in hex
+};
+
 // A stack trace as StackTrace::toString writes it ("#0 module(function+0x12) [0x...] file:42",
 // innermost first), as frames oldest first, the order the event format asks for.
 QList<CrashFrame> framesOf(const QString& stackTrace);
@@ -43,6 +53,9 @@ struct CrashEventFacts {
     QString mechanism;        // how it was caught: "platform", "toolkit", "signal", ...
     bool handled = false;     // false: it escaped the code that raised it
     QList<CrashFrame> frames; // oldest first
+    int signal = 0;           // a native crash's signal number; 0 for another failure
+    QString signalName;       // "SIGSEGV", ...
+    QList<CrashImage> images; // the loaded modules of a native crash
     QString release;          // "velmora@VERSION"
     QString environment;      // the build type
     QString version;          // the program's version

@@ -6,8 +6,11 @@
 #include "common/first_page_latch.h"
 #include "common/log.h"
 #include "common/spawn.h"
+#include "platform/native_crash.h"
 
 #include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QStandardPaths>
@@ -36,7 +39,8 @@ CrashReporter::CrashReporter(QNetworkAccessManager* network, QObject* parent,
     : QObject(parent)
     , network_(network ? network : new QNetworkAccessManager(this))
     , postDeadline_(postDeadline)
-    , started_(QDateTime::currentDateTimeUtc()) {
+    , started_(QDateTime::currentDateTimeUtc())
+    , sessionId_(newEventId()) {
     clock_.start();
 }
 
@@ -67,6 +71,13 @@ QCoro::Task<void> CrashReporter::init(OptionsCallback configure, AppRunner appRu
     }
     if (!options_.database.isEmpty())
         queue_.emplace(options_.database + QStringLiteral("/queue"));
+    // A crash of an earlier run waits as a record: it goes to the queue, which is sent at once.
+    bool crashesWaiting = false;
+    if (dsn_ && queue_) {
+        crashesWaiting = queueNativeCrashes() > 0;
+        if (options_.nativeCrashes && NativeCrash::install(options_.database, sessionId_))
+            spawn(noteModulesAfterFirstPage());
+    }
 
     FailureHooks::setPlatformHook(
         [self = QPointer(this)](std::exception_ptr failure, const QString& stackTrace) {
@@ -85,8 +96,13 @@ QCoro::Task<void> CrashReporter::init(OptionsCallback configure, AppRunner appRu
     if (appRunner)
         appRunner();
     if (dsn_ && queue_)
-        spawn(sendQueue(QPointer(this), true));
+        spawn(sendQueue(QPointer(this), !crashesWaiting));
     co_return;
+}
+
+QCoro::Task<void> CrashReporter::noteModulesAfterFirstPage() {
+    co_await FirstPageLatch::instance()->opened();
+    NativeCrash::noteModules();
 }
 
 void CrashReporter::captureException(std::exception_ptr failure, const QString& stackTrace) {
@@ -160,23 +176,28 @@ void CrashReporter::send(const QString& source, const QString& type, const QStri
     if (!dsn_ || !_mayReport(source, type, value))
         return;
     CrashEventFacts facts;
-    facts.eventId = newEventId();
     facts.timestamp = QDateTime::currentDateTimeUtc();
     facts.type = type;
     facts.value = value;
     facts.mechanism = source;
     facts.handled = false;
     facts.frames = framesOf(stackTrace);
+    facts.appStart = started_;
+    facts.breadcrumbs = Log::recentMessages();
+    deliver(envelopeOf(facts), rateLimitCategory(QStringLiteral("event")));
+}
+
+QByteArray CrashReporter::envelopeOf(CrashEventFacts& facts,
+                                     const QList<EnvelopeItem>& more) const {
+    facts.eventId = newEventId();
     facts.release = options_.release;
     facts.environment = options_.environment;
     facts.version = QString::fromLatin1(build_settings::kVersion);
-    facts.appStart = started_;
     facts.osName = QSysInfo::productType();
     facts.osVersion = QSysInfo::productVersion();
     facts.osBuild = QSysInfo::kernelVersion();
     facts.arch = QSysInfo::currentCpuArchitecture();
     facts.tags = tags();
-    facts.breadcrumbs = Log::recentMessages();
 
     Json header;
     header["event_id"] = facts.eventId.toStdString();
@@ -185,9 +206,53 @@ void CrashReporter::send(const QString& source, const QString& type, const QStri
     header["sdk"] = {{"name", "velmora"}, {"version", build_settings::kVersion}};
     const std::string payload =
         eventPayload(facts).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-    const QByteArray envelope =
-        envelopeBytes(header, {{Json{{"type", "event"}}, QByteArray::fromStdString(payload)}});
-    deliver(envelope, rateLimitCategory(QStringLiteral("event")));
+    QList<EnvelopeItem> items{{Json{{"type", "event"}}, QByteArray::fromStdString(payload)}};
+    items += more;
+    return envelopeBytes(header, items);
+}
+
+int CrashReporter::queueNativeCrashes() {
+    int queued = 0;
+    for (const QString& file : NativeCrash::pendingRecords(options_.database, sessionId_)) {
+        CrashEventFacts facts;
+        QList<EnvelopeItem> more;
+        QFile record(file);
+        if (file.endsWith(QLatin1String(".dmp"))) {
+            // The dump itself is the report; the service reads the crash out of it.
+            if (record.size() > 0 && record.size() < CrashReportQueue::kMaxBytes / 2 &&
+                record.open(QIODevice::ReadOnly)) {
+                facts.timestamp = QFileInfo(file).lastModified().toUTC();
+                facts.level = QStringLiteral("fatal");
+                facts.type = QStringLiteral("Minidump");
+                facts.value = QStringLiteral("A native crash; its minidump is attached");
+                facts.mechanism = QStringLiteral("minidump");
+                more.append({Json{{"type", "attachment"},
+                                  {"filename", "crash.dmp"},
+                                  {"content_type", "application/octet-stream"},
+                                  {"attachment_type", "event.minidump"}},
+                             record.readAll()});
+            }
+        } else if (record.size() < 1024 * 1024 && record.open(QIODevice::ReadOnly)) {
+            const QByteArray text = record.readAll();
+            const QFileInfo info(file);
+            QFile modules(NativeCrash::modulesPath(
+                info.absolutePath(), info.completeBaseName().mid(int(qstrlen("crash-")))));
+            QByteArray moduleText;
+            if (modules.size() < 1024 * 1024 && modules.open(QIODevice::ReadOnly))
+                moduleText = modules.readAll();
+            if (const auto parsed = NativeCrash::parseRecord(text, moduleText))
+                facts = NativeCrash::nativeCrashFacts(*parsed);
+        }
+        record.close();
+        if (!facts.type.isEmpty()) {
+            if (queue_->push(envelopeOf(facts, more), rateLimitCategory(QStringLiteral("event"))))
+                ++queued;
+            else
+                Log::info(QStringLiteral("A native crash record could not be kept; it is dropped"));
+        }
+        NativeCrash::removeRecord(file);
+    }
+    return queued;
 }
 
 void CrashReporter::keep(const QByteArray& envelope, const QString& category) {

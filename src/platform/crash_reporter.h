@@ -28,6 +28,7 @@ struct CrashReporterOptions {
     QString release;               // "velmora@VERSION" unless set
     QString environment;           // the build type ("release", "debug") unless set
     QString database;              // where undelivered reports wait: DATA/crash-reports unless set
+    bool nativeCrashes = true;     // installs the native crash handlers (native_crash.h)
 };
 
 // The program's own small crash-reporting client. It turns failures into error events and posts
@@ -77,6 +78,8 @@ public:
     QCoro::Task<void> init(OptionsCallback configure, AppRunner appRunner);
 
     const CrashReporterOptions& options() const { return options_; }
+    // This run's id, which its native crash record carries.
+    const QString& sessionId() const { return sessionId_; }
     // True when the DSN is valid, so that events are sent. No caller in the program; tests use it.
     bool isEnabled() const { return dsn_.has_value(); }
 
@@ -113,6 +116,14 @@ private:
     // Posts an envelope now, or queues it while its category is held back.
     void deliver(const QByteArray& envelope, const QString& category);
     void keep(const QByteArray& envelope, const QString& category);
+    // The event's envelope: the facts given, completed with the release, the system and the
+    // tags, then the items in `more`.
+    QByteArray envelopeOf(CrashEventFacts& facts, const QList<EnvelopeItem>& more = {}) const;
+    // Turns the native crash records of earlier runs into envelopes in the queue and removes
+    // them; how many were queued.
+    int queueNativeCrashes();
+    // A coroutine without a capture: spawned from init.
+    static QCoro::Task<void> noteModulesAfterFirstPage();
     static QCoro::Task<void> deliverNew(QPointer<CrashReporter> self, QByteArray envelope,
                                         QString category);
     static QCoro::Task<void> sendQueue(QPointer<CrashReporter> self, bool afterFirstPage);
@@ -125,6 +136,7 @@ private:
     std::optional<CrashReportQueue> queue_;
     CrashRateLimits limits_;
     QDateTime started_;
+    QString sessionId_; // this run's, 32 hex digits
     bool sendingQueue_ = false;
     QSet<QString> reported_;       // failures reported in this run, at most kRememberedFailures
     QList<QString> reportedOrder_; // the same, oldest first

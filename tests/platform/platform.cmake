@@ -12,3 +12,7 @@ if(VELMORA_LINUX)
     velmora_add_test(test_mpris_media_controls SOURCES platform/test_mpris_media_controls.cpp
         LABELS integration LAUNCHER ${VELMORA_DBUS_RUN_SESSION} --)
 endif()
+# The native crash handler is tested in a child that really crashes: fork() is Linux's.
+if(VELMORA_LINUX)
+    velmora_add_test(test_native_crash SOURCES platform/test_native_crash.cpp LABELS unit)
+endif()

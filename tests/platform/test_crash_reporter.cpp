@@ -1,6 +1,8 @@
 #include "common/failure_hooks.h"
+#include "common/first_page_latch.h"
 #include "common/spawn.h"
 #include "platform/crash_reporter.h"
+#include "platform/native_crash.h"
 #include "runner/init.h"
 #include "runner/root_view.h"
 #include "support/envelope_reader.h"
@@ -501,6 +503,71 @@ private slots:
         QCOMPARE(server_->requests().size(), serverUp ? 1 : 0);
         QCOMPARE(failed.count(), 1);
         QCOMPARE(queued().size(), kept);
+    }
+
+    // A native crash of an earlier run, as its handler left it: sent at once (before the first
+    // page), as a fatal event with the signal, the frames and the modules; the record is gone
+    // once delivered or refused, and waits in the queue while the service is away.
+    void aNativeCrashRecordIsSentAtTheNextStart_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<int>("kept");
+        QTest::newRow("delivered") << 200 << 0;
+        QTest::newRow("refused as malformed") << 400 << 0;
+        QTest::newRow("service away") << 503 << 1;
+    }
+
+    void aNativeCrashRecordIsSentAtTheNextStart() {
+        QFETCH(int, status);
+        QFETCH(int, kept);
+        server_->setAnswer(kPath,
+                           status == 200 ? HttpAnswer::json("{}") : HttpAnswer::error(status));
+        const QString folder = database_->path();
+        const QString record = NativeCrash::recordPath(folder, QStringLiteral("earlier"));
+        QFile file(record);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("velmora-crash 1\nsession earlier\nsignal 11\naddress 0x0\ntime 1798693200\n"
+                   "pc 0x55550000123a\nframe 0x7f0000001000\nframe 0x55550000123a\n"
+                   "frame 0x555500001100\n");
+        file.close();
+        QFile modules(NativeCrash::modulesPath(folder, QStringLiteral("earlier")));
+        QVERIFY(modules.open(QIODevice::WriteOnly));
+        modules.write("image 0x555500000000 0x5000 68220ae2c65d65c1b6aaa12fa6765a6ec2f5f434 "
+                      "/opt/velmora/bin/velmora\n");
+        modules.close();
+
+        FirstPageLatch::instance()->close(60s);
+        startReporter(dsn());
+        QSignalSpy sent(reporter_.get(), &CrashReporter::queueSent);
+        QTRY_COMPARE(sent.count(), 1);
+        FirstPageLatch::instance()->open();
+        QCOMPARE(server_->requests().size(), 1);
+        QVERIFY(!QFile::exists(record));
+        QVERIFY(!modules.exists());
+        QCOMPARE(queued().size(), kept);
+
+        const auto event = bodyOf(server_->requests().constFirst());
+        QCOMPARE(text(event["level"]), QStringLiteral("fatal"));
+        QCOMPARE(text(event["timestamp"]), QStringLiteral("2026-12-31T05:00:00.000Z"));
+        QCOMPARE(text(event["release"]), reporter_->options().release);
+        const auto& exception = exceptionOf(event);
+        QCOMPARE(text(exception["type"]), QStringLiteral("SIGSEGV"));
+        QCOMPARE(text(exception["mechanism"]["type"]), QStringLiteral("signalhandler"));
+        QVERIFY(exception["mechanism"]["handled"] == false);
+        QStringList frames;
+        for (const auto& frame : exception["stacktrace"]["frames"])
+            frames << text(frame["instruction_addr"]);
+        // From the interrupted instruction on (the handler's own frame is left out), oldest first.
+        QCOMPARE(frames, QStringList({"0x555500001100", "0x55550000123a"}));
+        const auto& image = event["debug_meta"]["images"][0];
+        QCOMPARE(text(image["type"]), QStringLiteral("elf"));
+        QCOMPARE(text(image["code_file"]), QStringLiteral("/opt/velmora/bin/velmora"));
+        QCOMPARE(text(image["image_addr"]), QStringLiteral("0x555500000000"));
+        QVERIFY(image["image_size"] == 0x5000);
+        QCOMPARE(text(image["debug_id"]), QStringLiteral("e20a2268-5dc6-c165-b6aa-a12fa6765a6e"));
+        QCOMPARE(text(image["code_id"]),
+                 QStringLiteral("68220ae2c65d65c1b6aaa12fa6765a6ec2f5f434"));
+        // This run's own record is not among those sent.
+        QVERIFY(NativeCrash::pendingRecords(folder, reporter_->sessionId()).isEmpty());
     }
 
     // What could not be delivered is sent at the next start, and removed once delivered.
