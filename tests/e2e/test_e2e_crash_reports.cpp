@@ -7,12 +7,15 @@
 #include "support/http_test_server.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QProcess>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
+#include <csignal>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <sys/types.h>
 
 namespace {
 
@@ -95,6 +98,24 @@ std::optional<nlohmann::json> formatError(const QList<ReadEnvelope>& envelopes) 
     return std::nullopt;
 }
 
+std::optional<nlohmann::json> eventOfType(const QList<ReadEnvelope>& envelopes, const char* type) {
+    for (const ReadEnvelope& envelope : envelopes) {
+        const nlohmann::json event = envelope.first("event");
+        if (event.is_object() && jsonText(event["exception"]["values"][0]["type"]) == type)
+            return event;
+    }
+    return std::nullopt;
+}
+
+// The files under a folder whose names match a pattern.
+QStringList filesUnder(const QString& folder, const QString& pattern) {
+    QStringList files;
+    QDirIterator it(folder, {pattern}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << it.next();
+    return files;
+}
+
 } // namespace
 
 class TestE2eCrashReports : public QObject {
@@ -144,6 +165,55 @@ private slots:
         // The receiver itself read it as an error event.
         const QByteArray listed = Receiver::tailErrors();
         QVERIFY2(listed.contains("\"exception_type\":\"FormatError\""), listed.constData());
+        session.stopPlayer();
+    }
+
+    // Killed with SIGSEGV, the program leaves a record; the next start reports it.
+    void aSegmentationFaultIsReportedAtTheNextStart() {
+        Receiver receiver;
+        QVERIFY(receiver.start());
+        HttpTestServer station;
+        QVERIFY(station.listen(VELMORA_E2E_STATION_PORT));
+        station.setAnswer("/app-config.php", HttpAnswer::json(brokenConfig()));
+
+        E2eSession session;
+        QVERIFY(session.startPlayer(QStringLiteral(VELMORA_REPORTING_BIN)));
+        // Once the first page is on screen the modules are noted.
+        QVERIFY2(
+            eventually([&] { return !filesUnder(session.homePath(), "modules-*.txt").isEmpty(); },
+                       kArriveMs),
+            qPrintable(session.playerOutput()));
+        QVERIFY(::kill(pid_t(session.player().processId()), SIGSEGV) == 0);
+        QVERIFY(session.player().waitForFinished(10000));
+        QCOMPARE(session.player().exitStatus(), QProcess::CrashExit);
+        QCOMPARE(session.player().exitCode(), SIGSEGV);
+        QCOMPARE(filesUnder(session.homePath(), "crash-*.record").size(), 1);
+
+        QVERIFY(session.startPlayer(QStringLiteral(VELMORA_REPORTING_BIN)));
+        std::optional<nlohmann::json> event;
+        QVERIFY2(eventually(
+                     [&] {
+                         event = eventOfType(receiver.envelopes(), "SIGSEGV");
+                         return event.has_value();
+                     },
+                     kArriveMs),
+                 qPrintable(session.playerOutput()));
+        const auto& exception = (*event)["exception"]["values"][0];
+        QCOMPARE(jsonText(exception["mechanism"]["type"]), QStringLiteral("signalhandler"));
+        QVERIFY(exception["mechanism"]["meta"]["signal"]["number"] == SIGSEGV);
+        const auto& frames = exception["stacktrace"]["frames"];
+        QVERIFY(frames.size() >= 2);
+        for (const auto& frame : frames)
+            QVERIFY(jsonText(frame["instruction_addr"]).startsWith(QStringLiteral("0x")));
+        bool programSeen = false;
+        for (const auto& image : (*event)["debug_meta"]["images"])
+            programSeen |=
+                jsonText(image["code_file"]).endsWith(QStringLiteral("/velmora-reporting")) &&
+                !jsonText(image["debug_id"]).isEmpty();
+        QVERIFY(programSeen);
+        // Delivered, the record is gone.
+        QVERIFY(eventually(
+            [&] { return filesUnder(session.homePath(), "crash-*.record").isEmpty(); }, 10000));
         session.stopPlayer();
     }
 };
