@@ -90,6 +90,8 @@ int main(int argc, char* argv[]) {
         [&executor, &engine] { mountRootView(engine, executor.call()); }));
 
     const int code = QApplication::exec();
+    // A normal end: the run's session is reported "exited".
+    crashReporter.endSession();
     // Reports still on their way get a short while, not more.
     crashReporter.finishInFlight();
     return code;

@@ -158,6 +158,21 @@ Json eventPayload(const CrashEventFacts& facts) {
     return event;
 }
 
+Json sessionPayload(const CrashSessionFacts& facts) {
+    Json session;
+    session["sid"] = facts.sid.toStdString();
+    session["init"] = facts.init;
+    session["started"] = rfc3339(facts.started);
+    session["timestamp"] = rfc3339(facts.timestamp);
+    session["status"] = facts.status.toStdString();
+    session["errors"] = facts.errors;
+    if (facts.status != QLatin1String("ok"))
+        session["duration"] =
+            double(std::max<qint64>(0, facts.started.msecsTo(facts.timestamp))) / 1000.0;
+    session["attrs"] = {{"release", utf8(facts.release)}, {"environment", utf8(facts.environment)}};
+    return session;
+}
+
 QByteArray envelopeBytes(const Json& header, const QList<EnvelopeItem>& items) {
     QByteArray bytes = QByteArray::fromStdString(dump(header));
     bytes += '\n';

@@ -75,6 +75,21 @@ std::string rfc3339(const QDateTime& time);
 // The event item's payload.
 Json eventPayload(const CrashEventFacts& facts);
 
+// One run as the service's release health counts it: a session update.
+struct CrashSessionFacts {
+    QString sid;         // the run's id, a UUID ("0123abcd-...")
+    bool init = false;   // the first update of the session
+    QString status;      // "ok" while it runs, then "exited", "crashed" or "abnormal"
+    QDateTime started;   // when the run started
+    QDateTime timestamp; // when this update was made (for an end: when the run ended)
+    int errors = 0;      // errors reported in the run (a crash counts as one)
+    QString release;
+    QString environment;
+};
+
+// The session item's payload. An ended session carries its duration in seconds.
+Json sessionPayload(const CrashSessionFacts& facts);
+
 struct EnvelopeItem {
     Json header; // "type" and the item's own fields; "length" is added
     QByteArray payload;

@@ -8,11 +8,13 @@
 #include "common/spawn.h"
 #include "platform/native_crash.h"
 
+#include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QSaveFile>
 #include <QStandardPaths>
 #include <QSysInfo>
 #include <QTimer>
@@ -40,7 +42,11 @@ CrashReporter::CrashReporter(QNetworkAccessManager* network, QObject* parent,
     , network_(network ? network : new QNetworkAccessManager(this))
     , postDeadline_(postDeadline)
     , started_(QDateTime::currentDateTimeUtc())
-    , sessionId_(newEventId()) {
+    , sessionId_(newEventId())
+    , sid_(QUuid::fromString(sessionId_.mid(0, 8) + u'-' + sessionId_.mid(8, 4) + u'-' +
+                             sessionId_.mid(12, 4) + u'-' + sessionId_.mid(16, 4) + u'-' +
+                             sessionId_.mid(20))
+               .toString(QUuid::WithoutBraces)) {
     clock_.start();
 }
 
@@ -74,6 +80,8 @@ QCoro::Task<void> CrashReporter::init(OptionsCallback configure, AppRunner appRu
     // A crash of an earlier run waits as a record: it goes to the queue, which is sent at once.
     bool crashesWaiting = false;
     if (dsn_ && queue_) {
+        if (options_.sessions)
+            queueUnendedSessions();
         crashesWaiting = queueNativeCrashes() > 0;
         if (options_.nativeCrashes && NativeCrash::install(options_.database, sessionId_))
             spawn(noteModulesAfterFirstPage());
@@ -93,11 +101,99 @@ QCoro::Task<void> CrashReporter::init(OptionsCallback configure, AppRunner appRu
             previous(r);
     });
 
+    if (dsn_ && options_.sessions) {
+        sessionOpen_ = true;
+        writeSessionFile();
+        CrashSessionFacts facts;
+        facts.sid = sid_;
+        facts.init = true;
+        facts.status = QStringLiteral("ok");
+        facts.started = started_;
+        facts.timestamp = started_;
+        deliver(sessionEnvelope(facts), rateLimitCategory(QStringLiteral("session")));
+    }
+
     if (appRunner)
         appRunner();
     if (dsn_ && queue_)
         spawn(sendQueue(QPointer(this), !crashesWaiting));
     co_return;
+}
+
+QString CrashReporter::sessionFile(const QString& sessionId) const {
+    return options_.database + QStringLiteral("/session-") + sessionId + QStringLiteral(".json");
+}
+
+void CrashReporter::writeSessionFile() const {
+    if (options_.database.isEmpty())
+        return;
+    const Json state = {
+        {"sid", sid_.toStdString()}, {"started", rfc3339(started_)}, {"errors", errors_}};
+    QSaveFile file(sessionFile(sessionId_));
+    if (QDir().mkpath(options_.database) && file.open(QIODevice::WriteOnly) &&
+        file.write(QByteArray::fromStdString(state.dump())) >= 0)
+        file.commit();
+}
+
+QByteArray CrashReporter::sessionEnvelope(const CrashSessionFacts& given) const {
+    CrashSessionFacts facts = given;
+    facts.release = options_.release;
+    facts.environment = options_.environment;
+    Json header;
+    header["sent_at"] = rfc3339(QDateTime::currentDateTimeUtc());
+    header["dsn"] = dsn_->dsn.toStdString();
+    header["sdk"] = {{"name", "velmora"}, {"version", build_settings::kVersion}};
+    return envelopeBytes(header, {{Json{{"type", "session"}},
+                                   QByteArray::fromStdString(sessionPayload(facts).dump())}});
+}
+
+void CrashReporter::queueUnendedSessions() {
+    const QDir dir(options_.database);
+    const QStringList names =
+        dir.entryList({QStringLiteral("session-*.json")}, QDir::Files, QDir::Name);
+    for (const QString& name : names) {
+        const QString id = QFileInfo(name).completeBaseName().mid(int(qstrlen("session-")));
+        if (id == sessionId_)
+            continue;
+        QFile file(dir.filePath(name));
+        const Json state = file.size() < 4096 && file.open(QIODevice::ReadOnly)
+                               ? Json::parse(file.readAll().toStdString(), nullptr, false)
+                               : Json();
+        file.close();
+        const QString record = NativeCrash::recordPath(options_.database, id);
+        const QString dump = options_.database + QStringLiteral("/crash-") + id + ".dmp";
+        const bool crashed = QFile::exists(record) || QFile::exists(dump);
+        if (state.is_object() && state.value("sid", nlohmann::json()).is_string()) {
+            CrashSessionFacts facts;
+            facts.sid = QString::fromStdString(state["sid"].get<std::string>());
+            facts.status = crashed ? QStringLiteral("crashed") : QStringLiteral("abnormal");
+            facts.started = QDateTime::fromString(
+                QString::fromStdString(state.value("started", std::string())), Qt::ISODateWithMs);
+            // The run ended when it last left a trace: its crash record, or its session file.
+            facts.timestamp =
+                QFileInfo(crashed ? (QFile::exists(record) ? record : dump) : file.fileName())
+                    .lastModified()
+                    .toUTC();
+            facts.errors = state.value("errors", 0) + (crashed ? 1 : 0);
+            if (facts.started.isValid())
+                keep(sessionEnvelope(facts), rateLimitCategory(QStringLiteral("session")));
+        }
+        QFile::remove(file.fileName());
+    }
+}
+
+void CrashReporter::endSession() {
+    if (!sessionOpen_ || !dsn_)
+        return;
+    sessionOpen_ = false;
+    CrashSessionFacts facts;
+    facts.sid = sid_;
+    facts.status = QStringLiteral("exited");
+    facts.started = started_;
+    facts.timestamp = QDateTime::currentDateTimeUtc();
+    facts.errors = errors_;
+    deliver(sessionEnvelope(facts), rateLimitCategory(QStringLiteral("session")));
+    QFile::remove(sessionFile(sessionId_));
 }
 
 QCoro::Task<void> CrashReporter::noteModulesAfterFirstPage() {
@@ -185,6 +281,9 @@ void CrashReporter::send(const QString& source, const QString& type, const QStri
     facts.appStart = started_;
     facts.breadcrumbs = Log::recentMessages();
     deliver(envelopeOf(facts), rateLimitCategory(QStringLiteral("event")));
+    ++errors_;
+    if (sessionOpen_)
+        writeSessionFile();
 }
 
 QByteArray CrashReporter::envelopeOf(CrashEventFacts& facts,
@@ -291,8 +390,9 @@ QCoro::Task<void> CrashReporter::sendQueue(QPointer<CrashReporter> self, bool af
     const QStringList entries = self->queue_->entries();
     for (const QString& entry : entries) {
         const QDateTime now = QDateTime::currentDateTimeUtc();
+        // What the service holds back waits; the other categories go on.
         if (self->limits_.holds(CrashReportQueue::categoryOf(entry), now))
-            break;
+            continue;
         const QByteArray envelope = self->queue_->read(entry);
         if (envelope.isEmpty()) {
             self->queue_->remove(entry);

@@ -29,6 +29,7 @@ struct CrashReporterOptions {
     QString environment;           // the build type ("release", "debug") unless set
     QString database;              // where undelivered reports wait: DATA/crash-reports unless set
     bool nativeCrashes = true;     // installs the native crash handlers (native_crash.h)
+    bool sessions = true;          // reports each run as a session (release health)
 };
 
 // The program's own small crash-reporting client. It turns failures into error events and posts
@@ -91,6 +92,10 @@ public:
     void captureException(std::exception_ptr failure, const QString& stackTrace = {});
     void captureToolkitFailure(const ToolkitFailureReport& report);
 
+    // The run ends normally: its session is reported "exited". The program calls it once its
+    // event loop has ended, before finishInFlight.
+    void endSession();
+
     // How many posts have not finished yet.
     int inFlight() const;
     // Turns the event loop until every post in flight has finished, for at most `limit`, then
@@ -122,6 +127,14 @@ private:
     // Turns the native crash records of earlier runs into envelopes in the queue and removes
     // them; how many were queued.
     int queueNativeCrashes();
+    // The envelope of one session update.
+    QByteArray sessionEnvelope(const CrashSessionFacts& facts) const;
+    // Ends the sessions of earlier runs that did not end normally: "crashed" where the run left
+    // a crash record, "abnormal" where it left nothing. Called before the records are queued.
+    void queueUnendedSessions();
+    // This run's session file: what the next start needs to end it, should this run not.
+    QString sessionFile(const QString& sessionId) const;
+    void writeSessionFile() const;
     // A coroutine without a capture: spawned from init.
     static QCoro::Task<void> noteModulesAfterFirstPage();
     static QCoro::Task<void> deliverNew(QPointer<CrashReporter> self, QByteArray envelope,
@@ -137,6 +150,9 @@ private:
     CrashRateLimits limits_;
     QDateTime started_;
     QString sessionId_; // this run's, 32 hex digits
+    QString sid_;       // the same as a UUID, the session's id
+    int errors_ = 0;    // error events sent in this run
+    bool sessionOpen_ = false;
     bool sendingQueue_ = false;
     QSet<QString> reported_;       // failures reported in this run, at most kRememberedFailures
     QList<QString> reportedOrder_; // the same, oldest first

@@ -16,6 +16,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUuid>
 #include <QtQml/qqmlextensionplugin.h>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -32,6 +33,12 @@ const QByteArray kKey = "s3cr3tkey";
 const QByteArray kPath = "/api/42/envelope/";
 
 // The event of a posted envelope.
+// The session update of a posted envelope; null when it holds none.
+nlohmann::json sessionOf(const HttpRequestRecord& request) {
+    const auto envelope = ReadEnvelope::read(request.body);
+    return envelope ? envelope->first("session") : nlohmann::json();
+}
+
 nlohmann::json bodyOf(const HttpRequestRecord& request) {
     const auto envelope = ReadEnvelope::read(request.body);
     if (!envelope)
@@ -69,12 +76,15 @@ class TestCrashReporter : public QObject {
         return QStringLiteral("http://%1@127.0.0.1:%2/42").arg(kKey).arg(server_->port());
     }
 
+    // Sessions are left out unless a test is about them: each would be one more post.
     void startReporter(const QString& dsn,
-                       std::chrono::milliseconds deadline = CrashReporter::kPostDeadline) {
+                       std::chrono::milliseconds deadline = CrashReporter::kPostDeadline,
+                       bool sessions = false) {
         reporter_ = std::make_unique<CrashReporter>(nullptr, nullptr, deadline);
         auto init = reporter_->init(
-            [dsn, database = database_->path()](CrashReporterOptions& options) {
+            [dsn, sessions, database = database_->path()](CrashReporterOptions& options) {
                 options.dsn = dsn;
+                options.sessions = sessions;
                 options.tracesSampleRate = 1.0;
                 options.database = database;
             },
@@ -568,6 +578,143 @@ private slots:
                  QStringLiteral("68220ae2c65d65c1b6aaa12fa6765a6ec2f5f434"));
         // This run's own record is not among those sent.
         QVERIFY(NativeCrash::pendingRecords(folder, reporter_->sessionId()).isEmpty());
+    }
+
+    // One session per run: opened at the start, "exited" at a normal end, with the errors of
+    // the run counted.
+    void aRunIsASession() {
+        startReporter(dsn(), CrashReporter::kPostDeadline, true);
+        QTRY_COMPARE(server_->requests().size(), 1);
+        reporter_->captureException(std::make_exception_ptr(Error(QStringLiteral("boom"))));
+        QTRY_COMPARE(server_->requests().size(), 2);
+        reporter_->endSession();
+        reporter_->endSession(); // once only
+        QTRY_COMPARE(server_->requests().size(), 3);
+        QTest::qWait(200);
+        QCOMPARE(server_->requests().size(), 3);
+
+        const auto start = sessionOf(server_->requests()[0]);
+        const auto end = sessionOf(server_->requests()[2]);
+        QVERIFY(sessionOf(server_->requests()[1]).is_null()); // the error event
+        struct Field {
+            const char* name;
+            nlohmann::json atStart; // null: checked below, or absent
+            nlohmann::json atEnd;
+        };
+        const Field fields[] = {
+            {"init", true, false},
+            {"status", "ok", "exited"},
+            {"errors", 0, 1},
+            {"attrs",
+             {{"release", reporter_->options().release.toStdString()},
+              {"environment", reporter_->options().environment.toStdString()}},
+             {{"release", reporter_->options().release.toStdString()},
+              {"environment", reporter_->options().environment.toStdString()}}},
+        };
+        for (const Field& field : fields) {
+            QVERIFY2(start[field.name] == field.atStart, field.name);
+            QVERIFY2(end[field.name] == field.atEnd, field.name);
+        }
+        QVERIFY(QUuid::fromString(text(start["sid"])).toString(QUuid::WithoutBraces) ==
+                text(start["sid"]));
+        QCOMPARE(text(end["sid"]), text(start["sid"]));
+        QCOMPARE(text(end["started"]), text(start["started"]));
+        QCOMPARE(text(start["timestamp"]), text(start["started"]));
+        QVERIFY(!start.contains("duration"));
+        QVERIFY(end["duration"].get<double>() >= 0.0);
+        QVERIFY(QDateTime::fromString(text(end["timestamp"]), Qt::ISODateWithMs) >=
+                QDateTime::fromString(text(start["started"]), Qt::ISODateWithMs));
+    }
+
+    // Over two runs: a normal end leaves nothing for the next start; a run that did not end
+    // normally is ended by the next start, "crashed" where it left a crash record, "abnormal"
+    // where it left nothing.
+    void theNextStartEndsTheSessionOfTheRunBefore_data() {
+        QTest::addColumn<bool>("endedNormally");
+        QTest::addColumn<bool>("crashRecord");
+        QTest::addColumn<QString>("status"); // of the first run, sent by the second; empty: none
+        QTest::newRow("normal end") << true << false << QString();
+        QTest::newRow("crash") << false << true << QStringLiteral("crashed");
+        QTest::newRow("neither") << false << false << QStringLiteral("abnormal");
+    }
+
+    void theNextStartEndsTheSessionOfTheRunBefore() {
+        QFETCH(bool, endedNormally);
+        QFETCH(bool, crashRecord);
+        QFETCH(QString, status);
+        startReporter(dsn(), CrashReporter::kPostDeadline, true);
+        QTRY_COMPARE(server_->requests().size(), 1);
+        const QString firstSid = text(sessionOf(server_->requests()[0])["sid"]);
+        const QString firstRun = reporter_->sessionId();
+        if (endedNormally) {
+            reporter_->endSession();
+            QTRY_COMPARE(server_->requests().size(), 2);
+        }
+        reporter_.reset();
+        if (crashRecord) {
+            QFile file(NativeCrash::recordPath(database_->path(), firstRun));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("velmora-crash 1\nsignal 6\ntime 1798693200\nframe 0x1234\n");
+        }
+        server_->clearRequests();
+
+        startReporter(dsn(), CrashReporter::kPostDeadline, true);
+        QSignalSpy sent(reporter_.get(), &CrashReporter::queueSent);
+        QTRY_COMPARE(sent.count(), 1);
+        QTest::qWait(200);
+        QList<nlohmann::json> sessions;
+        QStringList events;
+        for (const HttpRequestRecord& request : server_->requests()) {
+            const auto session = sessionOf(request);
+            if (!session.is_null())
+                sessions << session;
+            const auto event = bodyOf(request);
+            if (!event.is_null())
+                events << text(exceptionOf(event)["type"]);
+        }
+        // This run's own start, and the end of the one before where it did not end itself.
+        const auto ownStart = std::find_if(sessions.begin(), sessions.end(),
+                                           [](const auto& s) { return s["init"] == true; });
+        QVERIFY(ownStart != sessions.end());
+        QVERIFY(text((*ownStart)["sid"]) != firstSid);
+        QCOMPARE(sessions.size(), status.isEmpty() ? 1 : 2);
+        if (!status.isEmpty()) {
+            const auto ended = std::find_if(sessions.begin(), sessions.end(), [&](const auto& s) {
+                return text(s["sid"]) == firstSid;
+            });
+            QVERIFY(ended != sessions.end());
+            QCOMPARE(text((*ended)["status"]), status);
+            QVERIFY((*ended)["init"] == false);
+            QVERIFY((*ended)["errors"] == (crashRecord ? 1 : 0));
+            QVERIFY(ended->contains("duration"));
+        }
+        QCOMPARE(events, crashRecord ? QStringList{QStringLiteral("SIGABRT")} : QStringList());
+        // Nothing of the first run is left to end again.
+        QVERIFY(!QFile::exists(database_->path() + "/session-" + firstRun + ".json"));
+    }
+
+    // A limit that a delivery's answer announces for sessions only holds sessions back: the
+    // run's end waits in the queue, an error still leaves.
+    void aLimitOnSessionsHoldsOnlySessions() {
+        HttpAnswer limited = HttpAnswer::json("{}");
+        limited.headers << qMakePair(QByteArray("X-Sentry-Rate-Limits"),
+                                     QByteArray("60:session:organization"));
+        server_->setAnswer(kPath, limited);
+        startReporter(dsn(), CrashReporter::kPostDeadline, true);
+        QTRY_COMPARE(server_->requests().size(), 1);
+        reporter_->endSession();
+        QTest::qWait(200);
+        QCOMPARE(server_->requests().size(), 1);
+        QCOMPARE(queued().size(), 1);
+        QCOMPARE(CrashReportQueue::categoryOf(queued()[0]), QStringLiteral("session"));
+        reporter_->captureException(std::make_exception_ptr(Error(QStringLiteral("boom"))));
+        QTRY_COMPARE(server_->requests().size(), 2);
+        QCOMPARE(text(exceptionOf(bodyOf(server_->requests()[1]))["value"]),
+                 QStringLiteral("boom"));
+        // The error's delivery sends the queue, but the session is still held.
+        QTest::qWait(200);
+        QCOMPARE(server_->requests().size(), 2);
+        QCOMPARE(queued().size(), 1);
     }
 
     // What could not be delivered is sent at the next start, and removed once delivered.
