@@ -173,6 +173,43 @@ Json sessionPayload(const CrashSessionFacts& facts) {
     return session;
 }
 
+namespace {
+double seconds(const QDateTime& time) {
+    return double(time.toMSecsSinceEpoch()) / 1000.0;
+}
+} // namespace
+
+Json transactionPayload(const CrashTransactionFacts& facts) {
+    const std::string status = facts.ok ? "ok" : "internal_error";
+    Json spans = Json::array();
+    for (const auto& span : facts.spans)
+        spans.push_back({{"trace_id", facts.traceId.toStdString()},
+                         {"span_id", span.spanId.toStdString()},
+                         {"parent_span_id", facts.spanId.toStdString()},
+                         {"op", utf8(span.op)},
+                         {"description", utf8(span.description)},
+                         {"start_timestamp", seconds(span.start)},
+                         {"timestamp", seconds(span.end)},
+                         {"status", "ok"}});
+    Json event;
+    event["type"] = "transaction";
+    event["event_id"] = facts.eventId.toStdString();
+    event["transaction"] = utf8(facts.name);
+    event["start_timestamp"] = seconds(facts.start);
+    event["timestamp"] = seconds(facts.end);
+    event["platform"] = "native";
+    event["release"] = utf8(facts.release);
+    event["environment"] = utf8(facts.environment);
+    event["sdk"] = {{"name", "velmora"}, {"version", utf8(facts.version)}};
+    event["contexts"] = {{"trace",
+                          {{"trace_id", facts.traceId.toStdString()},
+                           {"span_id", facts.spanId.toStdString()},
+                           {"op", utf8(facts.op)},
+                           {"status", status}}}};
+    event["spans"] = spans;
+    return event;
+}
+
 QByteArray envelopeBytes(const Json& header, const QList<EnvelopeItem>& items) {
     QByteArray bytes = QByteArray::fromStdString(dump(header));
     bytes += '\n';

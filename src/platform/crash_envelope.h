@@ -90,6 +90,30 @@ struct CrashSessionFacts {
 // The session item's payload. An ended session carries its duration in seconds.
 Json sessionPayload(const CrashSessionFacts& facts);
 
+// A performance trace: one transaction made of spans, here the start-up run and its steps.
+struct CrashTransactionFacts {
+    QString eventId; // 32 hex digits
+    QString traceId; // 32 hex digits
+    QString spanId;  // 16 hex digits, the transaction's own span
+    QString name;    // "startup"
+    QString op;      // "app.start"
+    bool ok = true;  // the run's status: "ok" or "internal_error"
+    QDateTime start, end;
+    struct Span {
+        QString spanId; // 16 hex digits
+        QString op;     // "app.start.step"
+        QString description;
+        QDateTime start, end;
+    };
+    QList<Span> spans;
+    QString release;
+    QString environment;
+    QString version;
+};
+
+// The transaction item's payload; times in seconds since the epoch, as the protocol has them.
+Json transactionPayload(const CrashTransactionFacts& facts);
+
 struct EnvelopeItem {
     Json header; // "type" and the item's own fields; "length" is added
     QByteArray payload;

@@ -6,6 +6,7 @@
 #include "common/first_page_latch.h"
 #include "common/log.h"
 #include "common/spawn.h"
+#include "common/startup_trace.h"
 #include "platform/native_crash.h"
 
 #include <QDir>
@@ -14,6 +15,7 @@
 #include <QFileInfo>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QRandomGenerator>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QSysInfo>
@@ -113,6 +115,12 @@ QCoro::Task<void> CrashReporter::init(OptionsCallback configure, AppRunner appRu
         deliver(sessionEnvelope(facts), rateLimitCategory(QStringLiteral("session")));
     }
 
+    // One transaction per start, for the start-up run, sampled at the trace sample rate.
+    if (dsn_ && options_.tracesSampleRate > 0 &&
+        QRandomGenerator::global()->generateDouble() < options_.tracesSampleRate)
+        connect(StartupTrace::instance(), &StartupTrace::finished, this,
+                &CrashReporter::sendStartupTrace, Qt::SingleShotConnection);
+
     if (appRunner)
         appRunner();
     if (dsn_ && queue_)
@@ -180,6 +188,35 @@ void CrashReporter::queueUnendedSessions() {
         }
         QFile::remove(file.fileName());
     }
+}
+
+void CrashReporter::sendStartupTrace() {
+    const StartupTrace* trace = StartupTrace::instance();
+    const auto spanId = [] { return newEventId().left(16); };
+    CrashTransactionFacts facts;
+    facts.eventId = newEventId();
+    facts.traceId = newEventId();
+    facts.spanId = spanId();
+    facts.name = QStringLiteral("startup");
+    facts.op = QStringLiteral("app.start");
+    facts.ok = trace->ok();
+    facts.start = trace->started();
+    facts.end = trace->ended();
+    for (const StartupTrace::Span& span : trace->spans())
+        facts.spans.append(
+            {spanId(), QStringLiteral("app.start.step"), span.description, span.start, span.end});
+    facts.release = options_.release;
+    facts.environment = options_.environment;
+    facts.version = QString::fromLatin1(build_settings::kVersion);
+    Json header;
+    header["event_id"] = facts.eventId.toStdString();
+    header["sent_at"] = rfc3339(QDateTime::currentDateTimeUtc());
+    header["dsn"] = dsn_->dsn.toStdString();
+    header["sdk"] = {{"name", "velmora"}, {"version", build_settings::kVersion}};
+    const QByteArray payload = QByteArray::fromStdString(
+        transactionPayload(facts).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+    deliver(envelopeBytes(header, {{Json{{"type", "transaction"}}, payload}}),
+            rateLimitCategory(QStringLiteral("transaction")));
 }
 
 void CrashReporter::endSession() {

@@ -24,7 +24,7 @@
 // What the crash-reporting client is told at initialisation.
 struct CrashReporterOptions {
     QString dsn;                   // https://KEY@HOST/PROJECT_ID; empty sends nothing
-    double tracesSampleRate = 0.0; // the share of performance traces to sample (none are taken)
+    double tracesSampleRate = 0.0; // the share of starts whose start-up run is traced
     QString release;               // "velmora@VERSION" unless set
     QString environment;           // the build type ("release", "debug") unless set
     QString database;              // where undelivered reports wait: DATA/crash-reports unless set
@@ -135,6 +135,8 @@ private:
     // This run's session file: what the next start needs to end it, should this run not.
     QString sessionFile(const QString& sessionId) const;
     void writeSessionFile() const;
+    // The start-up run, as a transaction with a span per step.
+    void sendStartupTrace();
     // A coroutine without a capture: spawned from init.
     static QCoro::Task<void> noteModulesAfterFirstPage();
     static QCoro::Task<void> deliverNew(QPointer<CrashReporter> self, QByteArray envelope,

@@ -211,6 +211,18 @@ private slots:
                 jsonText(image["code_file"]).endsWith(QStringLiteral("/velmora-reporting")) &&
                 !jsonText(image["debug_id"]).isEmpty();
         QVERIFY(programSeen);
+        // The killed run's session ended "crashed".
+        QVERIFY(eventually(
+            [&] {
+                for (const ReadEnvelope& envelope : receiver.envelopes()) {
+                    const nlohmann::json update = envelope.first("session");
+                    if (update.is_object() &&
+                        jsonText(update["status"]) == QLatin1String("crashed"))
+                        return true;
+                }
+                return false;
+            },
+            30000));
         // Delivered, the record is gone.
         QVERIFY(eventually(
             [&] { return filesUnder(session.homePath(), "crash-*.record").isEmpty(); }, 10000));

@@ -1,3 +1,4 @@
+#include "common/await_signal.h"
 #include "common/failure_hooks.h"
 #include "common/first_page_latch.h"
 #include "common/spawn.h"
@@ -60,6 +61,16 @@ QStringList functionsOf(const nlohmann::json& event) {
 
 QString text(const nlohmann::json& value) {
     return QString::fromStdString(value.get<std::string>());
+}
+
+struct TraceAlpha {};
+struct TraceBeta {};
+
+// A start-up step that takes a moment and yields an object of its type.
+template <typename T>
+QCoro::Task<Dependency> timedStep() {
+    co_await delayFor(20ms);
+    co_return Dependency(std::make_unique<T>());
 }
 
 } // namespace
@@ -715,6 +726,70 @@ private slots:
         QTest::qWait(200);
         QCOMPARE(server_->requests().size(), 2);
         QCOMPARE(queued().size(), 1);
+    }
+
+    // The start-up run is one transaction, a span per step with its result type; sampled at
+    // the trace sample rate (1: every start, 0: none).
+    void theStartUpRunIsATransaction_data() {
+        QTest::addColumn<double>("rate");
+        QTest::newRow("every start") << 1.0;
+        QTest::newRow("none") << 0.0;
+    }
+
+    void theStartUpRunIsATransaction() {
+        QFETCH(double, rate);
+        reporter_ = std::make_unique<CrashReporter>();
+        InitializationExecutor executor({timedStep<TraceAlpha>, timedStep<TraceBeta>});
+        std::shared_ptr<PendingDependencies> run;
+        QCoro::waitFor(reporter_->init(
+            [this, rate](CrashReporterOptions& options) {
+                options.dsn = dsn();
+                options.sessions = false;
+                options.tracesSampleRate = rate;
+                options.database = database_->path();
+            },
+            [&] { run = executor.call(); }));
+        QTRY_VERIFY(run->state() == PendingDependencies::State::Ready);
+        // A second run of the same start is not another transaction.
+        QTRY_VERIFY(!executor.isRunning());
+        auto again = executor.call();
+        QTRY_VERIFY(again->state() == PendingDependencies::State::Ready);
+        QTest::qWait(300);
+        QList<nlohmann::json> transactions;
+        for (const HttpRequestRecord& request : server_->requests()) {
+            const auto envelope = ReadEnvelope::read(request.body);
+            QVERIFY(envelope);
+            const auto transaction = envelope->first("transaction");
+            if (!transaction.is_null())
+                transactions << transaction;
+        }
+        QCOMPARE(transactions.size(), rate > 0 ? 1 : 0);
+        if (rate == 0)
+            return;
+        const auto& t = transactions[0];
+        QCOMPARE(text(t["type"]), QStringLiteral("transaction"));
+        QCOMPARE(text(t["transaction"]), QStringLiteral("startup"));
+        QCOMPARE(text(t["release"]), reporter_->options().release);
+        const auto& trace = t["contexts"]["trace"];
+        QCOMPARE(text(trace["op"]), QStringLiteral("app.start"));
+        QCOMPARE(text(trace["status"]), QStringLiteral("ok"));
+        QCOMPARE(text(trace["trace_id"]).size(), 32);
+        QCOMPARE(text(trace["span_id"]).size(), 16);
+        QStringList descriptions;
+        double previousEnd = t["start_timestamp"].get<double>();
+        for (const auto& span : t["spans"]) {
+            descriptions << text(span["description"]);
+            QCOMPARE(text(span["trace_id"]), text(trace["trace_id"]));
+            QCOMPARE(text(span["parent_span_id"]), text(trace["span_id"]));
+            QVERIFY(text(span["span_id"]) != text(trace["span_id"]));
+            // One after the other, each a step's time (20 ms at least), within the run.
+            QVERIFY(span["start_timestamp"].get<double>() >= previousEnd);
+            QVERIFY(span["timestamp"].get<double>() - span["start_timestamp"].get<double>() >=
+                    0.015);
+            previousEnd = span["timestamp"].get<double>();
+        }
+        QVERIFY(t["timestamp"].get<double>() >= previousEnd);
+        QCOMPARE(descriptions, QStringList({"TraceAlpha", "TraceBeta"}));
     }
 
     // What could not be delivered is sent at the next start, and removed once delivered.
