@@ -792,6 +792,35 @@ private slots:
         QCOMPARE(descriptions, QStringList({"TraceAlpha", "TraceBeta"}));
     }
 
+    // A held category waits in the queue without holding back what is behind it.
+    void theQueuePassesOverWhatIsHeld() {
+        HttpAnswer limited = HttpAnswer::json("{}");
+        limited.headers << qMakePair(QByteArray("X-Sentry-Rate-Limits"),
+                                     QByteArray("60:session:organization"));
+        server_->setAnswer(kPath, limited);
+        startReporter(dsn(), CrashReporter::kPostDeadline, true);
+        QTRY_COMPARE(server_->requests().size(), 1);
+        reporter_->endSession(); // held: queued first
+        QTRY_COMPARE(queued().size(), 1);
+        server_->setAnswer(kPath, HttpAnswer::error(503));
+        QSignalSpy failed(reporter_.get(), &CrashReporter::eventNotDelivered);
+        reporter_->captureException(std::make_exception_ptr(Error(QStringLiteral("first"))));
+        QTRY_COMPARE(failed.count(), 1);
+        QCOMPARE(queued().size(), 2); // the session, then the error
+
+        server_->setAnswer(kPath, HttpAnswer::json("{}"));
+        server_->clearRequests();
+        QSignalSpy sent(reporter_.get(), &CrashReporter::queueSent);
+        reporter_->captureException(std::make_exception_ptr(Error(QStringLiteral("second"))));
+        QTRY_COMPARE(sent.count(), 1);
+        QStringList values;
+        for (const HttpRequestRecord& request : server_->requests())
+            values << text(exceptionOf(bodyOf(request))["value"]);
+        QCOMPARE(values, QStringList({"second", "first"}));
+        QCOMPARE(queued().size(), 1);
+        QCOMPARE(CrashReportQueue::categoryOf(queued()[0]), QStringLiteral("session"));
+    }
+
     // What could not be delivered is sent at the next start, and removed once delivered.
     void theQueueIsSentAtTheNextStart() {
         const QString address = dsn();
