@@ -53,7 +53,10 @@ int main(int argc, char* argv[]) {
         Log::info(QStringLiteral("Later starts may run a second player: ") + instance.problem());
     // Before the first window: the software scene graph where the GPU renderer is itself a
     // software rasteriser (it repaints only what changed instead of the whole window).
-    applySceneGraphChoice();
+    const SceneGraph sceneGraph = applySceneGraphChoice();
+    CrashReporter::setTag(QStringLiteral("scene_graph"), sceneGraph == SceneGraph::software
+                                                             ? QStringLiteral("software")
+                                                             : QStringLiteral("default"));
     // What a later start asks for: the window, as the tray's "show_window" shows it. Until the
     // start-up run has finished there is no tray listener yet, and the run shows the window
     // itself.
@@ -76,12 +79,19 @@ int main(int argc, char* argv[]) {
     CrashReporter crashReporter;
     spawn(crashReporter.init(
         [](CrashReporterOptions& options) {
+#ifdef VELMORA_CRASH_REPORT_DSN
+            // The build that the crash-report tests run reports to their local receiver.
+            options.dsn = QStringLiteral(VELMORA_CRASH_REPORT_DSN);
+#else
             options.dsn = QString::fromUtf8(build_settings::kCrashReportDsn);
+#endif
             options.tracesSampleRate = 1.0;
         },
         [&executor, &engine] { mountRootView(engine, executor.call()); }));
 
     const int code = QApplication::exec();
+    // A normal end: the run's session is reported "exited".
+    crashReporter.endSession();
     // Reports still on their way get a short while, not more.
     crashReporter.finishInFlight();
     return code;

@@ -6,6 +6,7 @@
 #include "common/errors.h"
 #include "common/first_page_latch.h"
 #include "common/log.h"
+#include "platform/crash_reporter.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -88,7 +89,9 @@ void QtAudioStreamPlayer::startBackend() {
                     text.isEmpty() ? QStringLiteral("media error %1").arg(int(error)) : text;
                 emit loadSettled();
             });
-    Log::info(QStringLiteral("Media backend: %1").arg(loadedMediaBackend()));
+    const QString backend = loadedMediaBackend();
+    Log::info(QStringLiteral("Media backend: %1").arg(backend));
+    CrashReporter::setTag(QStringLiteral("media_backend"), backend);
 }
 
 QtAudioStreamPlayer::~QtAudioStreamPlayer() {

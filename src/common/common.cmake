@@ -8,6 +8,7 @@ target_sources(velmora_core PRIVATE
     common/failure_hooks.cpp common/failure_hooks.h
     common/figma_sizer.cpp common/figma_sizer.h
     common/first_page_latch.cpp common/first_page_latch.h
+    common/startup_trace.cpp common/startup_trace.h
     common/log.cpp common/log.h
     common/spawn.cpp common/spawn.h
     common/state_container.cpp common/state_container.h

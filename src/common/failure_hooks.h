@@ -10,7 +10,8 @@
 // - The toolkit hook receives failures of building views: a component that fails to load or to
 //   be created. (A view's own warnings while it runs, such as a binding loop or a picture that
 //   can't be opened, are logged at warning level and are no failures.)
-// Whoever sets a hook decides whether to chain the one it replaces (`toolkitHook()` gives it).
+// Whoever sets a hook decides whether to chain the one it replaces (`platformHook()` and
+// `toolkitHook()` give it).
 // A hook that logs a toolkit failure passes it on marked `logged`, so that a hook further down
 // the chain that logs too (the program's first one) does not log it a second time.
 struct ToolkitFailureReport {
@@ -25,7 +26,6 @@ public:
     using ToolkitHook = std::function<void(const ToolkitFailureReport&)>;
 
     static void setPlatformHook(PlatformHook hook);
-    // No caller in the program; tests use it.
     static const PlatformHook& platformHook();
     static void setToolkitHook(ToolkitHook hook);
     static const ToolkitHook& toolkitHook();

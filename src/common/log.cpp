@@ -23,6 +23,7 @@ struct LogState {
     std::shared_ptr<spdlog::logger> sinkLogger;
     QString filePath;
     bool console = false;
+    QList<LogMessage> recent; // at most Log::kRecentMessages
 };
 
 LogState& state() {
@@ -112,6 +113,10 @@ QString Log::tag(LogLevel level) {
     return QStringLiteral("?");
 }
 
+QList<LogMessage> Log::recentMessages() {
+    return state().recent;
+}
+
 QString Log::filePath() {
     return state().filePath;
 }
@@ -179,6 +184,9 @@ void Log::log(LogMessage message) {
     if (message.stackTrace)
         message.stackTrace = boundedTrace(*message.stackTrace);
     auto& s = state();
+    if (s.recent.size() >= kRecentMessages)
+        s.recent.removeFirst();
+    s.recent.append({message.time, message.message, message.level, std::nullopt});
     if (s.sinkLogger) {
         QString line = tag(message.level) + QStringLiteral(" | ") + message.message;
         if (message.stackTrace && !message.stackTrace->isEmpty())

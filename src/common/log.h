@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QList>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -58,6 +59,10 @@ public:
     // then cut to at most kMaxLineBytes of UTF-8, never inside a character; a cut line ends in
     // " [... N bytes cut]".
     static QString boundedLine(const QString& text);
+    // The last kRecentMessages messages, oldest first, as the subscribers saw them (bounded). The
+    // crash reporter sends them along with a report.
+    static constexpr int kRecentMessages = 100;
+    static QList<LogMessage> recentMessages();
     // Where the rotating log file is written (empty before the capture region is open). No caller
     // in the program; tests use it.
     static QString filePath();

@@ -23,6 +23,6 @@ std::optional<CrashReportDsn> CrashReportDsn::parse(const QString& dsn) {
     endpoint.setHost(url.host());
     endpoint.setPort(url.port());
     endpoint.setPath(path.left(slash) + QStringLiteral("/api/") + projectId +
-                     QStringLiteral("/events"));
-    return CrashReportDsn{endpoint, url.userName(), projectId};
+                     QStringLiteral("/envelope/"));
+    return CrashReportDsn{endpoint, url.userName(), projectId, dsn};
 }

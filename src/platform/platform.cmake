@@ -1,6 +1,9 @@
 target_sources(velmora_core PRIVATE
+    platform/crash_envelope.cpp platform/crash_envelope.h
     platform/crash_report_dsn.cpp platform/crash_report_dsn.h
+    platform/crash_report_queue.cpp platform/crash_report_queue.h
     platform/crash_reporter.cpp platform/crash_reporter.h
+    platform/native_crash.cpp platform/native_crash.h
     platform/media_controls.cpp platform/media_controls.h
     platform/media_transport.cpp platform/media_transport.h
     platform/platform_registration.cpp platform/platform_registration.h

@@ -4,6 +4,7 @@
 #include "common/failure_hooks.h"
 #include "common/log.h"
 #include "common/spawn.h"
+#include "common/startup_trace.h"
 #include "runner/initialize_dependencies.h"
 
 #include <QCoreApplication>
@@ -78,6 +79,7 @@ std::shared_ptr<PendingDependencies> InitializationExecutor::call() {
 QCoro::Task<void> InitializationExecutor::run(QPointer<InitializationExecutor> self,
                                               std::shared_ptr<PendingDependencies> pending) {
     self->notifyListeners();
+    StartupTrace::instance()->begin();
     try {
         // The application object is the toolkit's binding; the program makes it before anything.
         if (QCoreApplication::instance() == nullptr)
@@ -90,6 +92,7 @@ QCoro::Task<void> InitializationExecutor::run(QPointer<InitializationExecutor> s
             throw Error(QStringLiteral("The start-up run lost its executor"));
         self->notifyListeners();
         self->current_.reset();
+        StartupTrace::instance()->finish(true);
         pending->complete(std::make_shared<const DependencyList>(std::move(list)));
     } catch (...) {
         const auto failure = std::current_exception();
@@ -97,6 +100,7 @@ QCoro::Task<void> InitializationExecutor::run(QPointer<InitializationExecutor> s
         Log::error(d.line(), d.stackTrace);
         if (self && self->current_ == pending)
             self->current_.reset();
+        StartupTrace::instance()->finish(false);
         pending->fail(failure);
     }
 }
@@ -142,8 +146,10 @@ InitializationExecutor::initializeDependencies(ProgressCallback progress) {
     for (int n = 1; n <= count; ++n) {
         const int percent = std::clamp(n * 100 / count, 0, 100);
         progress(percent, QStringLiteral("Initialization %1/%2").arg(n).arg(count));
+        const QDateTime start = QDateTime::currentDateTimeUtc();
         auto task = steps[n - 1]();
         Dependency result = co_await std::move(task);
+        StartupTrace::instance()->step(result.typeName(), start, QDateTime::currentDateTimeUtc());
         Log::v6(QStringLiteral("Initialization | %1/%2 (%3%) | %4")
                     .arg(n)
                     .arg(count)
@@ -160,10 +166,17 @@ void InitializationExecutor::notifyProgress(int, const QString&) {
 
 QCoro::Task<void> InitializationExecutor::_catchExceptions() {
     try {
-        FailureHooks::setPlatformHook([](std::exception_ptr failure, const QString& stackTrace) {
-            Log::error(describeFailure(failure).line(), stackTrace);
-            return true;
-        });
+        // Logged here, then passed on to the hook that was there before (the crash reporter's),
+        // as the toolkit hook below does; handled either way, so that the caller does not log it
+        // a second time.
+        FailureHooks::PlatformHook previousPlatform = FailureHooks::platformHook();
+        FailureHooks::setPlatformHook(
+            [previousPlatform](std::exception_ptr failure, const QString& stackTrace) {
+                Log::error(describeFailure(failure).line(), stackTrace);
+                if (previousPlatform)
+                    previousPlatform(failure, stackTrace);
+                return true;
+            });
         FailureHooks::ToolkitHook previous = FailureHooks::toolkitHook();
         FailureHooks::setToolkitHook([previous](const ToolkitFailureReport& report) {
             const QString stack =

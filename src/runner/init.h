@@ -83,8 +83,9 @@ public:
     // The progress callback of a run: ignores its arguments and notifies the listeners.
     void notifyProgress(int percent, const QString& message);
 
-    // Installs the failure hooks: the platform hook (log and mark handled, replacing any earlier
-    // hook) and the toolkit hook (log, then pass on to the hook that was there before). Should
+    // Installs the failure hooks: the platform hook (log, pass on to the hook that was there
+    // before, mark handled) and the toolkit hook (log, then pass on to the hook that was there
+    // before). Should
     // installing fail, logs "error" and completes normally.
     QCoro::Task<void> _catchExceptions();
 

@@ -19,6 +19,30 @@ if(STATION_BASE_URL MATCHES "^http://127\\.0\\.0\\.1:([0-9]+)$")
     # A test server stands in for the station on its address.
     target_compile_definitions(test_e2e_broken_documents PRIVATE
         VELMORA_E2E_STATION_PORT=${e2e_port})
+    # Crash reports of the whole program, at the local receiver that scripts/setup installs
+    # (tools/spotlight). The program is built a second time, reporting to that receiver on the
+    # port after the demo station's three.
+    set(VELMORA_SPOTLIGHT "${PROJECT_SOURCE_DIR}/build/spotlight/node_modules/.bin/spotlight"
+        CACHE FILEPATH "The local crash-report receiver (tools/spotlight/install)")
+    if(EXISTS "${VELMORA_SPOTLIGHT}")
+        math(EXPR e2e_receiver_port "${e2e_port} + 3")
+        qt_add_executable(velmora-reporting ${PROJECT_SOURCE_DIR}/src/main.cpp)
+        target_link_libraries(velmora-reporting PRIVATE velmora_core velmora_coreplugin
+            velmora_warnings)
+        target_compile_definitions(velmora-reporting PRIVATE
+            VELMORA_CRASH_REPORT_DSN="http://e2e@127.0.0.1:${e2e_receiver_port}/1")
+        velmora_add_test(test_e2e_crash_reports SOURCES e2e/test_e2e_crash_reports.cpp
+            LABELS e2e display TIMEOUT 900)
+        target_link_libraries(test_e2e_crash_reports PRIVATE velmora_e2e_support)
+        add_dependencies(test_e2e_crash_reports velmora-reporting)
+        target_compile_definitions(test_e2e_crash_reports PRIVATE
+            VELMORA_E2E_STATION_PORT=${e2e_port}
+            VELMORA_RECEIVER_PORT=${e2e_receiver_port}
+            VELMORA_SPOTLIGHT="${VELMORA_SPOTLIGHT}"
+            VELMORA_REPORTING_BIN="$<TARGET_FILE:velmora-reporting>")
+        set_tests_properties(test_e2e_crash_reports PROPERTIES
+            RESOURCE_LOCK "display;sound;station_port")
+    endif()
     # The face probe is checked against the program's own button pictures.
     target_compile_definitions(test_e2e_startup PRIVATE
         VELMORA_FACE_PICTURES="${PROJECT_BINARY_DIR}/src/bundled/assets/images")

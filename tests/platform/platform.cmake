@@ -1,4 +1,6 @@
 velmora_add_test(test_crash_reporter SOURCES platform/test_crash_reporter.cpp LABELS integration)
+velmora_add_test(test_crash_envelope SOURCES platform/test_crash_envelope.cpp LABELS unit)
+velmora_add_test(test_crash_report_queue SOURCES platform/test_crash_report_queue.cpp LABELS unit)
 velmora_add_test(test_settings_preference_store SOURCES platform/test_settings_preference_store.cpp LABELS unit)
 velmora_add_test(test_platform_registration SOURCES platform/test_platform_registration.cpp LABELS unit)
 velmora_add_test(test_url_opener SOURCES platform/test_url_opener.cpp LABELS unit)
@@ -16,4 +18,8 @@ velmora_add_test(test_media_transport SOURCES platform/test_media_transport.cpp 
 if(WIN32)
     velmora_add_test(test_windows_media_controls
         SOURCES platform/test_windows_media_controls.cpp LABELS windows display)
+endif()
+# The native crash handler is tested in a child that really crashes: fork() is Linux's.
+if(VELMORA_LINUX)
+    velmora_add_test(test_native_crash SOURCES platform/test_native_crash.cpp LABELS unit)
 endif()

@@ -236,7 +236,7 @@ private slots:
         QCOMPARE(waitForList(pending)->size(), std::size_t(5));
     }
 
-    void hooksLogAndChainTheToolkitHookAndReplaceThePlatformHook() {
+    void hooksLogAndChainBothHooks() {
         QList<ToolkitFailureReport> toolkitSeen;
         int platformSeen = 0;
         FailureHooks::setToolkitHook([&](const ToolkitFailureReport& r) { toolkitSeen << r; });
@@ -259,8 +259,9 @@ private slots:
 
         log.clear();
         reportUncaughtFailure(std::make_exception_ptr(Error(QStringLiteral("platform broke"))));
+        // Logged once, by the run's hook, and passed on to the earlier one (the crash reporter's).
         QCOMPARE(log.lines(LogLevel::Error), QStringList({"Error: platform broke"}));
-        QCOMPARE(platformSeen, 0);
+        QCOMPARE(platformSeen, 1);
     }
 
     void theRunInstallsTheHooksBeforeTheFirstStep() {

@@ -63,10 +63,10 @@ QString E2eSession::playerProgram() {
     return QStringLiteral(VELMORA_PLAYER_BIN);
 }
 
-bool E2eSession::startPlayer() {
+bool E2eSession::startPlayer(const QString& program) {
     player_.setProcessEnvironment(playerEnvironment());
     player_.setProcessChannelMode(QProcess::MergedChannels);
-    player_.start(playerProgram(), {});
+    player_.start(program.isEmpty() ? playerProgram() : program, {});
     return player_.waitForStarted(10000);
 }
 

@@ -112,8 +112,8 @@ public:
     bool startStation(const QStringList& arguments = {});
     StationProcess& station() { return station_; }
     // Starts the program with its preferences in a private folder kept for the session (so a
-    // second start sees what the first one stored).
-    bool startPlayer();
+    // second start sees what the first one stored). Another build of the program may be named.
+    bool startPlayer(const QString& program = {});
     // The environment the program runs in: this session's private preferences and data under
     // `homePath()`, the desktop's display, sound and bus.
     QProcessEnvironment playerEnvironment() const;

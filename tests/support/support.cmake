@@ -5,6 +5,7 @@ add_library(velmora_testsupport STATIC
     support/fake_audio_repository.h
     support/fake_audio_stream_player.h
     support/fake_services.cpp support/fake_services.h
+    support/envelope_reader.h
     support/frame_view.h
     support/home_rig.h
     support/http_test_server.cpp support/http_test_server.h
