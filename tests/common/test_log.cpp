@@ -92,8 +92,9 @@ private slots:
 
     void messagesReachTheLogFile() {
         Log::info(QStringLiteral("line for the file"));
+        // A text file of the platform: its lines end in "\r\n" on Windows.
         QFile file(Log::filePath());
-        QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(Log::filePath()));
+        QVERIFY2(file.open(QIODevice::ReadOnly | QIODevice::Text), qPrintable(Log::filePath()));
         QVERIFY(file.readAll().contains("I | line for the file"));
 
         // A message can't write a line of its own into the file. (The file is shared with earlier
