@@ -152,7 +152,7 @@ private slots:
         QCOMPARE(text(event["exception"]["type"]), QStringLiteral("FormatError"));
         QCOMPARE(text(event["exception"]["message"]), QStringLiteral("bad day file"));
         const QString stack = text(event["exception"]["stacktrace"]);
-        QVERIFY2(stack.contains(QStringLiteral("TestCrashReporter::")), qPrintable(stack));
+        QVERIFY2(stack.contains(frameOf(QStringLiteral("TestCrashReporter::"))), qPrintable(stack));
         QCOMPARE(text(event["release"]), QStringLiteral("velmora@0.1.0"));
         QCOMPARE(text(event["level"]), QStringLiteral("error"));
         const auto time = QDateTime::fromString(text(event["timestamp"]), Qt::ISODateWithMs);
@@ -296,8 +296,15 @@ private slots:
         QTRY_COMPARE(delivered.count(), CrashReporter::kReportsPerMinute);
         QTest::qWait(200);
         QCOMPARE(server_->requests().size(), CrashReporter::kReportsPerMinute);
-        const auto last = bodyOf(server_->requests().constLast());
-        QCOMPARE(text(last["exception"]["message"]), QStringLiteral("failure 9"));
+        // The first ten leave; they are posted at once, so they may arrive in any order.
+        QStringList sent;
+        QStringList first;
+        for (int i = 0; i < CrashReporter::kReportsPerMinute; ++i) {
+            sent.append(text(bodyOf(server_->requests().at(i))["exception"]["message"]));
+            first.append(QStringLiteral("failure %1").arg(i));
+        }
+        sent.sort();
+        QCOMPARE(sent, first);
         QCOMPARE(
             log.lines(LogLevel::Info).filter(QStringLiteral("crash reports in a minute")).size(),
             1);

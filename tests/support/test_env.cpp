@@ -1,7 +1,9 @@
 #include "support/test_env.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 #if defined(Q_OS_WIN)
@@ -45,6 +47,15 @@ int LogRecorder::count(LogLevel level, const QString& text) const {
 
 void useTestStandardPaths() {
     QStandardPaths::setTestModeEnabled(true);
+}
+
+QString frameOf(const QString& function) {
+#if defined(Q_OS_WIN) && !defined(_MSC_VER)
+    Q_UNUSED(function);
+    return QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+#else
+    return function;
+#endif
 }
 
 #if defined(Q_OS_WIN)

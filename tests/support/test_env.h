@@ -45,3 +45,9 @@ private:
     bool hadPrevious_ = false;
     bool ok_ = false;
 };
+
+// What a stack trace through `function`, code of the test program, shows of it: the function's
+// name, or, in a build whose traces name no functions, the test program's file. A MinGW build
+// for Windows is one: DbgHelp reads the symbols of PDB files, and MinGW writes none (its
+// frames name their module and address only).
+QString frameOf(const QString& function);
