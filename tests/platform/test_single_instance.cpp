@@ -1,5 +1,6 @@
 // One running player per session, over a real lock file and local socket in a private folder.
-// Two SingleInstance objects in this process stand for two starts of the program.
+// The first start is a SingleInstance object of this process; a later start is this program run
+// again as another process (see main), as a second start of the player is.
 #include "platform/single_instance.h"
 
 #include <QCoreApplication>
@@ -45,6 +46,29 @@ qint64 deadProcessId() {
     return pid;
 }
 
+// A later start of the player, in a process of its own, on `place`; gives its claim as a number
+// (-1 when the process did not end by itself). The event loop turns meanwhile, so that the first
+// start can answer.
+int startAgain(const SingleInstance::Place& place) {
+    QProcess process;
+    process.start(QCoreApplication::applicationFilePath(),
+                  {QStringLiteral("--later-start"), place.lockFile, place.serverName});
+    if (!process.waitForStarted(10000) ||
+        !QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, 20000) ||
+        process.exitStatus() != QProcess::NormalExit)
+        return -1;
+    return process.exitCode();
+}
+
+// The later start's own process: claims the place and ends with the claim.
+int laterStart(char** argv) {
+    SingleInstance::Place place;
+    place.lockFile = QString::fromLocal8Bit(argv[2]);
+    place.serverName = QString::fromLocal8Bit(argv[3]);
+    SingleInstance start(place);
+    return int(start.claim());
+}
+
 } // namespace
 
 class TestSingleInstance : public QObject {
@@ -58,8 +82,7 @@ private slots:
         QCOMPARE(first.problem(), QString());
         QSignalSpy shown(&first, &SingleInstance::showWindowRequested);
         for (int start = 1; start <= 2; ++start) {
-            SingleInstance later(placeIn(dir));
-            QCOMPARE(later.claim(), Claim::HandedOver);
+            QCOMPARE(startAgain(placeIn(dir)), int(Claim::HandedOver));
             QTRY_COMPARE(shown.size(), start);
         }
     }
@@ -95,8 +118,7 @@ private slots:
         QCOMPARE(next.claim(), Claim::First);
         QCOMPARE(next.problem(), QString());
         QSignalSpy shown(&next, &SingleInstance::showWindowRequested);
-        SingleInstance later(place);
-        QCOMPARE(later.claim(), Claim::HandedOver);
+        QCOMPARE(startAgain(place), int(Claim::HandedOver));
         QTRY_COMPARE(shown.size(), 1);
     }
 
@@ -195,5 +217,12 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSingleInstance)
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    if (argc == 4 && qstrcmp(argv[1], "--later-start") == 0)
+        return laterStart(argv);
+    TestSingleInstance test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "test_single_instance.moc"
