@@ -58,6 +58,15 @@ QString frameOf(const QString& function) {
 #endif
 }
 
+bool runningUnderWine() {
+#if defined(Q_OS_WIN)
+    const HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
+    return ntdll != nullptr && ::GetProcAddress(ntdll, "wine_get_version") != nullptr;
+#else
+    return false;
+#endif
+}
+
 #if defined(Q_OS_WIN)
 namespace {
 // The shell keeps the user's folders in the registry, where SHGetKnownFolderPath (and so Qt's

@@ -51,3 +51,7 @@ private:
 // for Windows is one: DbgHelp reads the symbols of PDB files, and MinGW writes none (its
 // frames name their module and address only).
 QString frameOf(const QString& function);
+
+// Whether this is a Windows program running under Wine (whose ntdll names Wine's version);
+// false on Windows itself and on every other system.
+bool runningUnderWine();
