@@ -10,10 +10,23 @@ set -uo pipefail
 program=$1
 shift
 results=$(mktemp "${TMPDIR:-/tmp}/velmora-wine-test.XXXXXX")
+pid=
+# CTest ends a test that runs out of time: end the program too (a program left behind could
+# hold the pointer or a menu open for the next test) and show how far it got.
+stopped() {
+  [ -n "$pid" ] && kill "$pid" 2>/dev/null
+  cat "$results"
+  rm -f "$results"
+  exit 124
+}
+trap stopped TERM INT
 trap 'rm -f "$results"' EXIT
 
 # Wine reads the results file by its Windows name (drive Z: is the root of the file system).
-"${WINE:-wine64}" "$program" -o "Z:${results//\//\\},txt" "$@"
+"${WINE:-wine64}" "$program" -o "Z:${results//\//\\},txt" "$@" &
+pid=$!
+wait "$pid"
 status=$?
+pid=
 cat "$results"
 exit $status
