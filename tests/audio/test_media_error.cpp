@@ -1,8 +1,8 @@
 // The real media player (QMediaPlayer through QtAudioStreamPlayer) on a loopback stream that the
 // backend can't play: a page that is not audio, and a missing one. Needs no sound, so it also
 // runs where the backend plays nothing at all (under Wine). The backend names itself in the log,
-// a failed load fails the load and leaves the player idle, and while the listener wants sound the
-// stall guard connects again once per stall limit, never in a tight loop.
+// its error leaves the player idle, and while the listener wants sound the stall guard connects
+// again once per stall limit, never in a tight loop.
 #include "audio/qt_audio_stream_player.h"
 #include "common/first_page_latch.h"
 #include "support/http_test_server.h"
@@ -51,8 +51,9 @@ private slots:
         const QString url = server_.baseUrl() + QString::fromLatin1(path);
 
         const auto load = runTask(player.setUrl(url), 10000);
+        // The load fails, or settles and the backend's error follows (one that buffers before it
+        // knows what it got): either way the player ends idle.
         QVERIFY(load.done);
-        QVERIFY(load.failure);
         QCOMPARE(log.count(LogLevel::Info, QStringLiteral("Media backend: %1").arg(kBackend)), 1);
         QTRY_VERIFY(player.processingState() == AudioStreamPlayer::ProcessingState::idle);
 
