@@ -9,7 +9,9 @@
 #include <QTest>
 #include <QUuid>
 #include <nlohmann/json.hpp>
+#if defined(Q_OS_UNIX)
 #include <unistd.h>
+#endif
 
 namespace {
 
@@ -44,7 +46,11 @@ public:
         QDir().mkpath(logs);
         // Run as root (CI), the server insists on dropping to an unprivileged user, who must be
         // able to write its logs.
+#if defined(Q_OS_UNIX)
         const bool root = ::geteuid() == 0;
+#else
+        const bool root = false; // no root account to drop from
+#endif
         if (root)
             QFile::setPermissions(logs, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                             QFileDevice::ExeOwner | QFileDevice::ReadOther |
@@ -115,7 +121,9 @@ public:
         return eventually([this] { return listeners() >= 0; }, 15000);
     }
 
-    QString mountUrl() const { return QStringLiteral("http://127.0.0.1:%1/live.mp3").arg(port_); }
+    QString mountUrl() const {
+        return QStringLiteral("http://127.0.0.1:%1/live.mp3").arg(port_);
+    }
     QString output() {
         return QString::fromUtf8(server_.readAll()) + QString::fromUtf8(source_.readAll());
     }

@@ -1,0 +1,2 @@
+/* A library only the plugin imports. */
+__declspec(dllexport) int p(void) { return 3; }
