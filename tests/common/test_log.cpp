@@ -1,6 +1,7 @@
 #include "common/log.h"
 #include "support/test_env.h"
 
+#include <QTemporaryDir>
 #include <QTest>
 
 class TestLog : public QObject {
@@ -98,8 +99,9 @@ private slots:
 
     void messagesReachTheLogFile() {
         Log::info(QStringLiteral("line for the file"));
+        // A text file of the platform: its lines end in "\r\n" on Windows.
         QFile file(Log::filePath());
-        QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(Log::filePath()));
+        QVERIFY2(file.open(QIODevice::ReadOnly | QIODevice::Text), qPrintable(Log::filePath()));
         QVERIFY(file.readAll().contains("I | line for the file"));
 
         // A message can't write a line of its own into the file. (The file is shared with earlier
@@ -114,6 +116,27 @@ private slots:
             escapedLines += line.endsWith("I | title\\n" + forged);
         }
         QCOMPARE(escapedLines, 1);
+    }
+
+    // A user whose name is in Cyrillic: the log file lies in that user's data folder and is
+    // written there (on Windows a path in the ANSI code page could not name it).
+    void theLogFileOfAUserNamedInCyrillic() {
+        QTemporaryDir dir;
+        const QString home = dir.filePath(QStringLiteral("Олена Коваль"));
+        {
+            UserFolderOverride user(home);
+            QVERIFY(user.ok());
+            Log::openCaptureRegion();
+            Log::info(QStringLiteral("line for Олена"));
+            const QString path = Log::filePath();
+            QVERIFY2(path.startsWith(home + u'/'), qPrintable(path));
+            QFile file(path);
+            QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(path));
+            QVERIFY(file.readAll().contains("I | line for Олена"));
+        }
+        // The rest of the run logs where it did before.
+        Log::openCaptureRegion();
+        QVERIFY(!Log::filePath().startsWith(home));
     }
 };
 

@@ -9,8 +9,13 @@ if(STATION_BASE_URL MATCHES "^http://127\\.0\\.0\\.1:([0-9]+)$")
         VELMORA_PLAYER_BIN="$<TARGET_FILE:velmora>"
         VELMORA_E2E_STATION_PORT=${e2e_port})
 
-    foreach(name test_e2e_startup test_e2e_player test_e2e_listener test_e2e_radio_server
-            test_e2e_broken_documents)
+    set(e2e_tests test_e2e_startup test_e2e_player test_e2e_listener test_e2e_broken_documents)
+    # The real station software the player meets on the air (icecast2 fed by ffmpeg) runs on
+    # Linux, as a server's user of its own: the Windows build leaves its test out.
+    if(NOT WIN32)
+        list(APPEND e2e_tests test_e2e_radio_server)
+    endif()
+    foreach(name ${e2e_tests})
         velmora_add_test(${name} SOURCES e2e/${name}.cpp LABELS e2e display sound TIMEOUT 900)
         target_link_libraries(${name} PRIVATE velmora_e2e_support)
         add_dependencies(${name} velmora velmora-station)

@@ -1,5 +1,6 @@
 #include "common/theme.h"
 #include "generated/assets.h"
+#include "support/test_env.h"
 
 #include <QApplication>
 #include <QFontDatabase>
@@ -266,7 +267,10 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QString, family);
         QVERIFY(Assets::installFonts());
-        QVERIFY2(QFontDatabase::families().contains(Assets::emojiFontFamily()),
+        const bool emojiFont = QFontDatabase::families().contains(Assets::emojiFontFamily());
+        if (runningUnderWine() && !emojiFont && family == Assets::emojiFontFamily())
+            QSKIP("Wine has no colour emoji font (Windows has Segoe UI Emoji)");
+        QVERIFY2(emojiFont || runningUnderWine(),
                  "the colour emoji font (scripts/setup) is installed");
         QFont font(CustomTheme::fontFamily());
         font.setPixelSize(28);
@@ -277,7 +281,9 @@ private slots:
         layout.endLayout();
         const QList<QGlyphRun> runs = layout.glyphRuns();
         QCOMPARE(runs.size(), 1);
-        QCOMPARE(runs.first().rawFont().familyName().toLower(), family.toLower());
+        // Windows names a face by its legacy family ("Open Sans Semibold" for the bold letters).
+        const QString drawnBy = runs.first().rawFont().familyName().toLower();
+        QVERIFY2(drawnBy.startsWith(family.toLower()), qPrintable(drawnBy));
         for (const quint32 glyph : runs.first().glyphIndexes())
             QVERIFY(glyph != 0);
     }

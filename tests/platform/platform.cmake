@@ -5,7 +5,9 @@ velmora_add_test(test_settings_preference_store SOURCES platform/test_settings_p
 velmora_add_test(test_platform_registration SOURCES platform/test_platform_registration.cpp LABELS unit)
 velmora_add_test(test_url_opener SOURCES platform/test_url_opener.cpp LABELS unit)
 velmora_add_test(test_single_instance SOURCES platform/test_single_instance.cpp LABELS unit)
-velmora_add_test(test_desktop_adapters SOURCES platform/test_desktop_adapters.cpp LABELS display)
+# Drives the tray host and the window manager with xdotool, an X11 tool: Linux only.
+velmora_add_test(test_desktop_adapters SOURCES platform/test_desktop_adapters.cpp
+    LABELS display linux-only)
 velmora_add_test(test_scene_graph_choice SOURCES platform/test_scene_graph_choice.cpp LABELS display)
 if(VELMORA_LINUX)
     find_program(VELMORA_DBUS_RUN_SESSION dbus-run-session REQUIRED)

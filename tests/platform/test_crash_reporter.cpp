@@ -213,12 +213,21 @@ private slots:
         QCOMPARE(text(exceptionOf(event)["value"]), QStringLiteral("bad day file"));
         QCOMPARE(text(exceptionOf(event)["mechanism"]["type"]), QStringLiteral("platform"));
         QVERIFY(exceptionOf(event)["mechanism"]["handled"] == false);
+#if defined(Q_OS_WIN) && !defined(_MSC_VER)
+        // A MinGW build's frames name their module only: this test program's among them.
+        QStringList modules;
+        for (const auto& frame : exceptionOf(event)["stacktrace"]["frames"])
+            modules << jsonText(frame.value("package", nlohmann::json()));
+        QVERIFY2(modules.contains(frameOf(QStringLiteral("TestCrashReporter::"))),
+                 qPrintable(modules.join(u'\n')));
+#else
         // Oldest first: main, and in the end this test's function, which raised it.
         const QStringList functions = functionsOf(event);
         const auto here = functions.indexOf(QRegularExpression(QStringLiteral(
             "TestCrashReporter::aPlatformFailureArrivesAsAnEnvelopeWithItsFrames.*")));
         const auto entry = functions.indexOf(QStringLiteral("main"));
         QVERIFY2(entry >= 0 && here > entry, qPrintable(functions.join(u'\n')));
+#endif
         for (const auto& frame : exceptionOf(event)["stacktrace"]["frames"]) {
             const QString module = jsonText(frame.value("package", nlohmann::json()));
             QVERIFY2(!module.contains(u'/'), qPrintable(module));
@@ -406,8 +415,16 @@ private slots:
         QTRY_COMPARE(delivered.count(), CrashReporter::kReportsPerMinute);
         QTest::qWait(200);
         QCOMPARE(server_->requests().size(), CrashReporter::kReportsPerMinute);
-        const auto last = bodyOf(server_->requests().constLast());
-        QCOMPARE(text(exceptionOf(last)["value"]), QStringLiteral("failure 9"));
+        // The first ten leave; they are posted at once, so they may arrive in any order.
+        QStringList sent;
+        QStringList first;
+        for (int i = 0; i < CrashReporter::kReportsPerMinute; ++i) {
+            sent.append(text(exceptionOf(bodyOf(server_->requests().at(i)))["value"]));
+            first.append(QStringLiteral("failure %1").arg(i));
+        }
+        sent.sort();
+        first.sort();
+        QCOMPARE(sent, first);
         QCOMPARE(
             log.lines(LogLevel::Info).filter(QStringLiteral("crash reports in a minute")).size(),
             1);

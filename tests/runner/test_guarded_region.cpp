@@ -45,7 +45,9 @@ private slots:
         QTRY_VERIFY(later); // the loop kept running after the failure
         QCOMPARE(log.lines(LogLevel::Error), QStringList({"Error: timer broke"}));
         const auto& stack = log.messages().constFirst().stackTrace;
-        QVERIFY(stack && stack->contains(QStringLiteral("aThrowFromATimerIsLoggedOnce")));
+        QVERIFY(stack);
+        QVERIFY2(stack->contains(frameOf(QStringLiteral("aThrowFromATimerIsLoggedOnce"))),
+                 qPrintable(*stack));
     }
 
     void aThrowFromAnEventHandlerIsLoggedOnce() {

@@ -17,6 +17,9 @@ add_library(velmora_testsupport STATIC
 )
 target_include_directories(velmora_testsupport PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(velmora_testsupport PUBLIC velmora_core Qt6::Test velmora_warnings)
+if(WIN32)
+    target_link_libraries(velmora_testsupport PRIVATE shell32 ole32 advapi32) # UserFolderOverride
+endif()
 qt_add_qml_module(velmora_testsupport
     URI VelmoraTest
     VERSION 1.0
