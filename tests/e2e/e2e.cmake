@@ -29,7 +29,8 @@ if(STATION_BASE_URL MATCHES "^http://127\\.0\\.0\\.1:([0-9]+)$")
     # port after the demo station's three.
     set(VELMORA_SPOTLIGHT "${PROJECT_SOURCE_DIR}/build/spotlight/node_modules/.bin/spotlight"
         CACHE FILEPATH "The local crash-report receiver (tools/spotlight/install)")
-    if(EXISTS "${VELMORA_SPOTLIGHT}")
+    # Linux only: the native crash it provokes is a POSIX signal.
+    if(VELMORA_LINUX AND EXISTS "${VELMORA_SPOTLIGHT}")
         math(EXPR e2e_receiver_port "${e2e_port} + 3")
         qt_add_executable(velmora-reporting ${PROJECT_SOURCE_DIR}/src/main.cpp)
         target_link_libraries(velmora-reporting PRIVATE velmora_core velmora_coreplugin
