@@ -219,6 +219,11 @@ private slots:
     void quietConnectionsAreDropped() {
         if (openDescriptors() < 0)
             QSKIP("needs /proc/self/fd");
+#if defined(__SANITIZE_ADDRESS__)
+        // The sanitizers' runtime tests memory it reports on through a pipe: with every
+        // descriptor taken, its vptr check calls any live object invalid.
+        QSKIP("the sanitizers' own checks need free descriptors");
+#endif
         QTemporaryDir dir;
         SingleInstanceTimings timings;
         timings.requestWait = std::chrono::milliseconds(1500);
@@ -251,6 +256,11 @@ private slots:
 #else
         if (openDescriptors() < 0)
             QSKIP("needs /proc/self/fd");
+#if defined(__SANITIZE_ADDRESS__)
+        // The sanitizers' runtime tests memory it reports on through a pipe: with every
+        // descriptor taken, its vptr check calls any live object invalid.
+        QSKIP("the sanitizers' own checks need free descriptors");
+#endif
         QTemporaryDir dir;
         const QString name = placeIn(dir).serverName;
         SingleInstanceTimings timings;
