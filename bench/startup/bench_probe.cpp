@@ -87,8 +87,8 @@ void reportFirstSound(SinkRecorder* sink, qint64 fromMs) {
 }
 
 int usage(const char* self) {
-    std::fprintf(stderr,
-                 "usage: %s window W H | player W H URL | latency URL | watch HOOK_LOG [N]\n", self);
+    std::fprintf(
+        stderr, "usage: %s window W H | player W H URL | latency URL | watch HOOK_LOG [N]\n", self);
     return 64;
 }
 

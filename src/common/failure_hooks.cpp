@@ -13,10 +13,18 @@ FailureHooks::ToolkitHook& toolkit() {
 }
 } // namespace
 
-void FailureHooks::setPlatformHook(PlatformHook hook) { platform() = std::move(hook); }
-const FailureHooks::PlatformHook& FailureHooks::platformHook() { return platform(); }
-void FailureHooks::setToolkitHook(ToolkitHook hook) { toolkit() = std::move(hook); }
-const FailureHooks::ToolkitHook& FailureHooks::toolkitHook() { return toolkit(); }
+void FailureHooks::setPlatformHook(PlatformHook hook) {
+    platform() = std::move(hook);
+}
+const FailureHooks::PlatformHook& FailureHooks::platformHook() {
+    return platform();
+}
+void FailureHooks::setToolkitHook(ToolkitHook hook) {
+    toolkit() = std::move(hook);
+}
+const FailureHooks::ToolkitHook& FailureHooks::toolkitHook() {
+    return toolkit();
+}
 
 bool FailureHooks::runPlatformHook(std::exception_ptr failure) {
     const auto hook = platform(); // a hook may replace itself while it runs

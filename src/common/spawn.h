@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QCoro/QCoroTask>
-
 #include <utility>
 
 // Starts a task that nobody awaits. This is the program's guarded region for such work: any

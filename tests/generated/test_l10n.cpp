@@ -52,9 +52,8 @@ private slots:
         QTest::newRow("dailySchedule")
             << &AppLocalizations::dailySchedule << QStringLiteral("Розклад дня")
             << QStringLiteral("Расписание дня");
-        QTest::newRow("days")
-            << &AppLocalizations::days << QStringLiteral("Дні")
-            << QStringLiteral("Дни");
+        QTest::newRow("days") << &AppLocalizations::days << QStringLiteral("Дні")
+                              << QStringLiteral("Дни");
         QTest::newRow("dontHideInTray")
             << &AppLocalizations::dontHideInTray << QStringLiteral("Не згортати в трей")
             << QStringLiteral("Не сворачивать в трей");
@@ -90,9 +89,8 @@ private slots:
             << QStringLiteral("Повідомлення від радіо") << QStringLiteral("Уведомления от радио");
         QTest::newRow("nowPlaying") << &AppLocalizations::nowPlaying << QStringLiteral("Зараз грає")
                                     << QStringLiteral("Сейчас играет");
-        QTest::newRow("openApp")
-            << &AppLocalizations::openApp << QStringLiteral("Відкрити")
-            << QStringLiteral("Открыть");
+        QTest::newRow("openApp") << &AppLocalizations::openApp << QStringLiteral("Відкрити")
+                                 << QStringLiteral("Открыть");
         QTest::newRow("pause") << &AppLocalizations::pause << QStringLiteral("Пауза")
                                << QStringLiteral("Пауза");
         QTest::newRow("play") << &AppLocalizations::play << QStringLiteral("Грати")
