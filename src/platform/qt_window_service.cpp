@@ -35,8 +35,12 @@ QCoro::Task<void> QtWindowService::showWhenReady(WindowOptions options,
     // The native window exists once created.
     w.create();
 
+    // The window types share bits (Qt::Tool is Qt::Popup | Qt::Dialog, each with Qt::Window's
+    // bit), so a type is replaced whole: clearing Qt::Tool bit by bit would clear Qt::Window too
+    // and leave a window of no type, which Windows shows without frame or title bar.
     Qt::WindowFlags flags = w.flags();
-    flags &= ~(Qt::FramelessWindowHint | Qt::Tool);
+    flags &= ~(Qt::FramelessWindowHint | Qt::WindowType_Mask);
+    flags |= Qt::Window;
     if (options.titleBarStyle == TitleBarStyle::Normal)
         flags |= Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint;
@@ -75,8 +79,8 @@ QCoro::Task<void> QtWindowService::showWhenReady(WindowOptions options,
         w.setFlag(Qt::WindowStaysOnTopHint, *options.alwaysOnTop);
     if (options.fullScreen)
         w.setWindowStates(w.windowStates() | Qt::WindowFullScreen);
-    // A top-level window without the tool flag has a taskbar button.
-    w.setFlag(Qt::Tool, options.skipTaskbar);
+    // A top-level window of the tool type has no taskbar button.
+    w.setFlags((w.flags() & ~Qt::WindowType_Mask) | (options.skipTaskbar ? Qt::Tool : Qt::Window));
     if (options.backgroundColor)
         w.setColor(*options.backgroundColor);
     w.setTitle(options.title);

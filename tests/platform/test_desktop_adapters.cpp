@@ -89,7 +89,11 @@ private slots:
 
         QCOMPARE(window.title(), QStringLiteral("Велмора"));
         QCOMPARE(window.minimumSize(), QSize(360, 480));
-        QVERIFY(!(window.flags() & Qt::Tool)); // has a taskbar button
+        // A window of the normal type (a taskbar button), with its title bar. The window types
+        // share bits: a window whose tool type was cleared bit by bit has no type at all, which
+        // the window manager of Windows draws without frame or title bar.
+        QCOMPARE(window.flags() & Qt::WindowType_Mask, Qt::WindowFlags(Qt::Window));
+        QVERIFY(window.flags() & Qt::WindowTitleHint);
         QVERIFY(!(window.flags() & Qt::FramelessWindowHint));
         if (leftIn == 0 || leftIn == 3) // grown to the minimum from its own size
             QTRY_COMPARE(window.size(), QSize(360, 480));
