@@ -218,7 +218,8 @@ def compare_home(picture, size):
     Returns (equal, text that says why)."""
     expected_size = reference_size()
     if tuple(size) != expected_size:
-        return False, f"window {size[0]}x{size[1]}, the reference's {expected_size[0]}x{expected_size[1]}"
+        return False, (f"window {size[0]}x{size[1]}, the reference's "
+                       f"{expected_size[0]}x{expected_size[1]}")
     ours = cells(picture, size)
     theirs = cells(REFERENCE, size)
     worst = (0, None)
@@ -372,7 +373,6 @@ class Run:
         self.control = f"http://127.0.0.1:{self.port + 1}"
         self.station_program = os.path.join(self.build, "bin", "velmora-station.exe")
         self.player = None
-        self.menu_used = False
 
     def keep(self, path, name):
         os.makedirs(self.kept, exist_ok=True)
@@ -574,22 +574,33 @@ class Run:
 
         wait_for("no tray menu open before the right click", lambda: not menus(), 10,
                  lambda: [geometry(w) for w in menus()])
-        # Onto the icon, and pressed once the pointer is there.
+        # Onto the icon, and pressed once the pointer is there. Under Wine 8.0 the menu now and
+        # then closes again by itself a moment after it opened (docs/windows.md): a menu counts
+        # as open once it is still shown half a second later, and the icon is pressed again
+        # while there is none, until the deadline. How many presses it took is printed.
         run(["xdotool", "mousemove", "--window", icon, "12", "12"], check=True)
         wait_for("the pointer on the tray icon", lambda: pointer_in(icon), 10)
-        run(["xdotool", "mousedown", "3", "mouseup", "3"], check=True)
-        try:
-            return wait_for("the tray menu opened by a right click on the icon",
-                            lambda: next(iter(menus()), None), 5)
-        except Failure:
-            if not self.menu_used:
-                raise
-        # Under Wine 8.0 the first right click on the icon after its menu was used is lost (the
-        # menu does not open; docs/windows.md): a second one opens it.
-        log("   the first right click after the menu was used opened nothing; once more")
-        run(["xdotool", "mousedown", "3", "mouseup", "3"], check=True)
-        return wait_for("the tray menu opened by a second right click on the icon",
-                        lambda: next(iter(menus()), None), 10)
+        presses = []
+
+        def opened():
+            run(["xdotool", "mousedown", "3", "mouseup", "3"], check=True)
+            presses.append(1)
+            shown = None
+            deadline = time.monotonic() + 3
+            while shown is None and time.monotonic() < deadline:
+                shown = next(iter(menus()), None)
+                time.sleep(0.1)
+            if shown is None:
+                return None
+            time.sleep(0.5)
+            return shown if shown in menus() else None
+
+        menu = wait_for("the tray menu opened by a right click on the icon (and still open half "
+                        "a second later)", opened, 30)
+        if len(presses) > 1:
+            log(f"   the menu stayed open after right click {len(presses)}; the ones before "
+                "opened nothing or a menu that closed by itself")
+        return menu
 
     def choose(self, menu, index, entries=5):
         """Clicks an entry of the open tray menu, by its position from the top (the separator
@@ -604,7 +615,6 @@ class Run:
         run(["xdotool", "mousemove", str(x + w // 2), str(y + int(middle))], check=True)
         wait_for("the pointer over the menu's entry", lambda: pointer_over(menu), 10)
         run(["xdotool", "mousedown", "1", "mouseup", "1"], check=True)
-        self.menu_used = True
 
     def step6_tray(self):
         log("6. the tray menu")
