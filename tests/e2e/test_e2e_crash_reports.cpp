@@ -1,7 +1,9 @@
 // The whole program, built to report to a local crash-report receiver (the crash-reporting
 // protocol's own development receiver, installed by scripts/setup), against a station whose
 // configuration does not fit its record: the FormatError arrives at the receiver with all it
-// should carry.
+// should carry, a report made while the receiver is down arrives after the next start, and a
+// SIGSEGV is reported by the next start, with its run's session ended "crashed".
+#include "build_settings.h"
 #include "support/e2e_session.h"
 #include "support/envelope_reader.h"
 #include "support/http_test_server.h"
@@ -151,7 +153,9 @@ private slots:
         QVERIFY2(packages.contains(QStringLiteral("velmora-reporting ")), qPrintable(packages));
         QVERIFY2(!packages.contains(u'/'), qPrintable(packages));
         QVERIFY(jsonText((*event)["release"]).startsWith(QStringLiteral("velmora@")));
-        QCOMPARE(jsonText((*event)["environment"]), QStringLiteral("release"));
+        // The build type: the program is built in this tree, as this test is.
+        QCOMPARE(jsonText((*event)["environment"]),
+                 QString::fromLatin1(build_settings::kBuildType));
         QVERIFY(!jsonText((*event)["contexts"]["os"]["name"]).isEmpty());
         QVERIFY(!jsonText((*event)["contexts"]["app"]["app_start_time"]).isEmpty());
         QVERIFY(!jsonText((*event)["contexts"]["device"]["arch"]).isEmpty());
@@ -226,6 +230,58 @@ private slots:
         // Delivered, the record is gone.
         QVERIFY(eventually(
             [&] { return filesUnder(session.homePath(), "crash-*.record").isEmpty(); }, 10000));
+        session.stopPlayer();
+    }
+
+    // With the receiver down, the failure's report waits in the data folder's queue; once the
+    // receiver is back, the next start delivers that very report (its event id), and the queue
+    // is empty.
+    void aReportQueuedWhileTheReceiverIsDownArrivesAtTheNextStart() {
+        HttpTestServer station;
+        QVERIFY(station.listen(VELMORA_E2E_STATION_PORT));
+        station.setAnswer("/app-config.php", HttpAnswer::json(brokenConfig()));
+
+        E2eSession session;
+        QVERIFY(session.startPlayer(QStringLiteral(VELMORA_REPORTING_BIN)));
+        QVERIFY2(eventually(
+                     [&] { return !filesUnder(session.homePath(), "*.error.envelope").isEmpty(); },
+                     kArriveMs),
+                 qPrintable(session.playerOutput()));
+        session.stopPlayer();
+        // What waits: the FormatError among it, each report with its event id.
+        QList<ReadEnvelope> kept;
+        QStringList ids;
+        for (const QString& path : filesUnder(session.homePath(), "*.error.envelope")) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            const auto envelope = ReadEnvelope::read(file.readAll());
+            QVERIFY(envelope);
+            kept << *envelope;
+            ids << jsonText(envelope->header["event_id"]);
+        }
+        QVERIFY(formatError(kept));
+
+        Receiver receiver;
+        QVERIFY(receiver.start());
+        QVERIFY(session.startPlayer(QStringLiteral(VELMORA_REPORTING_BIN)));
+        QStringList arrived;
+        QVERIFY2(eventually(
+                     [&] {
+                         arrived.clear();
+                         for (const ReadEnvelope& envelope : receiver.envelopes())
+                             arrived
+                                 << jsonText(envelope.header.value("event_id", nlohmann::json()));
+                         for (const QString& id : ids) {
+                             if (!arrived.contains(id))
+                                 return false;
+                         }
+                         return true;
+                     },
+                     kArriveMs),
+                 qPrintable(ids.join(u' ') + QStringLiteral(" not among ") + arrived.join(u' ') +
+                            u'\n' + session.playerOutput()));
+        QVERIFY(eventually([&] { return filesUnder(session.homePath(), "*.envelope").isEmpty(); },
+                           30000));
         session.stopPlayer();
     }
 };
