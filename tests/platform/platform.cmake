@@ -28,5 +28,6 @@ endif()
 # Its Windows counterpart: a child that really crashes leaves a minidump through the
 # unhandled-exception filter (under Wine on the build machines, whose DbgHelp writes it).
 if(WIN32)
-    velmora_add_test(test_minidump SOURCES platform/test_minidump.cpp LABELS integration windows)
+    velmora_add_test(test_crash_minidump SOURCES platform/test_crash_minidump.cpp
+        LABELS integration windows)
 endif()

@@ -100,7 +100,7 @@ QString text(const nlohmann::json& value) {
 
 } // namespace
 
-class TestMinidump : public QObject {
+class TestCrashMinidump : public QObject {
     Q_OBJECT
 
     std::unique_ptr<HttpTestServer> server_;
@@ -265,8 +265,8 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     if (argc == 4 && qstrcmp(argv[1], "--crash-child") == 0)
         return crashChild(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
-    TestMinidump test;
+    TestCrashMinidump test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);
 }
-#include "test_minidump.moc"
+#include "test_crash_minidump.moc"
