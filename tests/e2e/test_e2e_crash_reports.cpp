@@ -1,9 +1,11 @@
 // The whole program, built to report to a local crash-report receiver (the crash-reporting
 // protocol's own development receiver, installed by scripts/setup), against a station whose
 // configuration does not fit its record: the FormatError arrives at the receiver with all it
-// should carry, a report made while the receiver is down arrives after the next start, and a
-// SIGSEGV is reported by the next start, with its run's session ended "crashed".
+// should carry, a report made while the receiver is down arrives after the next start, a 429
+// holds the next report back, and a SIGSEGV is reported by the next start, with its run's
+// session ended "crashed".
 #include "build_settings.h"
+#include "platform/crash_envelope.h"
 #include "support/e2e_session.h"
 #include "support/envelope_reader.h"
 #include "support/http_test_server.h"
@@ -11,6 +13,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
@@ -282,6 +285,49 @@ private slots:
                             u'\n' + session.playerOutput()));
         QVERIFY(eventually([&] { return filesUnder(session.homePath(), "*.envelope").isEmpty(); },
                            30000));
+        session.stopPlayer();
+    }
+
+    // A 429 with Retry-After holds the next report back: the failure that comes after it waits
+    // in the queue, and nothing more is posted. (The local receiver never answers 429: a test
+    // server takes its port.)
+    void aRateLimitHoldsTheNextReportBack() {
+        HttpTestServer limiting;
+        QVERIFY(limiting.listen(VELMORA_RECEIVER_PORT));
+        HttpAnswer tooMany = HttpAnswer::error(429);
+        tooMany.headers.append({QByteArray("Retry-After"), QByteArray("3600")});
+        limiting.setAnswer("/api/1/envelope/", tooMany);
+        HttpTestServer station;
+        QVERIFY(station.listen(VELMORA_E2E_STATION_PORT));
+        // The failure comes well after the start's own session update has had its answer.
+        HttpAnswer config = HttpAnswer::json(brokenConfig());
+        config.delayMs = 3000;
+        station.setAnswer("/app-config.php", config);
+
+        E2eSession session;
+        QVERIFY(session.startPlayer(QStringLiteral(VELMORA_REPORTING_BIN)));
+        QVERIFY2(eventually(
+                     [&] { return !filesUnder(session.homePath(), "*.error.envelope").isEmpty(); },
+                     kArriveMs),
+                 qPrintable(session.playerOutput()));
+        QTest::qWait(2000);
+        // What the start posted at once, before any answer (its session's start, its start-up
+        // trace), each answered 429; the failure, seconds later, is held back: kept, not posted.
+        QStringList posted;
+        for (const HttpRequestRecord& request : limiting.requests())
+            posted << envelopeItemTypes(request.body).join(u'+');
+        QVERIFY2(posted.contains(QStringLiteral("session")) &&
+                     posted.filter(QRegularExpression(QStringLiteral("^event"))).isEmpty(),
+                 qPrintable(posted.join(u' ') + u'\n' + session.playerOutput()));
+        QList<ReadEnvelope> kept;
+        for (const QString& path : filesUnder(session.homePath(), "*.error.envelope")) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            const auto envelope = ReadEnvelope::read(file.readAll());
+            QVERIFY(envelope);
+            kept << *envelope;
+        }
+        QVERIFY(formatError(kept));
         session.stopPlayer();
     }
 };
