@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QtGlobal>
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <typeinfo>
@@ -126,7 +127,10 @@ StackTrace StackTrace::capture(int skip) {
     // Frame 0 is this function.
     const USHORT count =
         ::CaptureStackBackTrace(static_cast<DWORD>(skip + 1), kMaxFrames, frames, nullptr);
-    trace.frames_.assign(frames, frames + count);
+    // A null return address ends the chain: the thread's first frame has it. Wine 8.0's walk
+    // goes on past it into what lies above it on the stack (the null frame, then words that are
+    // no return addresses), which is no part of the trace.
+    trace.frames_.assign(frames, std::find(frames, frames + count, nullptr));
     return trace;
 }
 

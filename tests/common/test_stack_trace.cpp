@@ -27,8 +27,9 @@ private slots:
         }
         const QStringList lines = trace.split(u'\n', Qt::SkipEmptyParts);
         QVERIFY2(lines.size() >= 3, qPrintable(trace));
+        // Every frame has a return address; a null one ends the chain and is none.
         static const QRegularExpression frame(
-            QStringLiteral("^#(\\d+) (\\S+.*) \\[0x[0-9a-f]+\\]"));
+            QStringLiteral("^#(\\d+) (\\S+.*) \\[0x[1-9a-f][0-9a-f]*\\]"));
         for (int i = 0; i < lines.size(); ++i) {
             const QRegularExpressionMatch match = frame.match(lines[i]);
             QVERIFY2(match.hasMatch(), qPrintable(lines[i]));

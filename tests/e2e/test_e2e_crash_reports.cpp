@@ -1,7 +1,11 @@
 // The whole program, built to report to a local crash-report receiver (the crash-reporting
 // protocol's own development receiver, installed by scripts/setup), against a station whose
 // configuration does not fit its record: the FormatError arrives at the receiver with all it
-// should carry.
+// should carry, a report made while the receiver is down arrives after the next start, a 429
+// holds the next report back, and a SIGSEGV is reported by the next start, with its run's
+// session ended "crashed".
+#include "build_settings.h"
+#include "platform/crash_envelope.h"
 #include "support/e2e_session.h"
 #include "support/envelope_reader.h"
 #include "support/http_test_server.h"
@@ -9,6 +13,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
@@ -151,7 +156,9 @@ private slots:
         QVERIFY2(packages.contains(QStringLiteral("velmora-reporting ")), qPrintable(packages));
         QVERIFY2(!packages.contains(u'/'), qPrintable(packages));
         QVERIFY(jsonText((*event)["release"]).startsWith(QStringLiteral("velmora@")));
-        QCOMPARE(jsonText((*event)["environment"]), QStringLiteral("release"));
+        // The build type: the program is built in this tree, as this test is.
+        QCOMPARE(jsonText((*event)["environment"]),
+                 QString::fromLatin1(build_settings::kBuildType));
         QVERIFY(!jsonText((*event)["contexts"]["os"]["name"]).isEmpty());
         QVERIFY(!jsonText((*event)["contexts"]["app"]["app_start_time"]).isEmpty());
         QVERIFY(!jsonText((*event)["contexts"]["device"]["arch"]).isEmpty());
@@ -226,6 +233,101 @@ private slots:
         // Delivered, the record is gone.
         QVERIFY(eventually(
             [&] { return filesUnder(session.homePath(), "crash-*.record").isEmpty(); }, 10000));
+        session.stopPlayer();
+    }
+
+    // With the receiver down, the failure's report waits in the data folder's queue; once the
+    // receiver is back, the next start delivers that very report (its event id), and the queue
+    // is empty.
+    void aReportQueuedWhileTheReceiverIsDownArrivesAtTheNextStart() {
+        HttpTestServer station;
+        QVERIFY(station.listen(VELMORA_E2E_STATION_PORT));
+        station.setAnswer("/app-config.php", HttpAnswer::json(brokenConfig()));
+
+        E2eSession session;
+        QVERIFY(session.startPlayer(QStringLiteral(VELMORA_REPORTING_BIN)));
+        QVERIFY2(eventually(
+                     [&] { return !filesUnder(session.homePath(), "*.error.envelope").isEmpty(); },
+                     kArriveMs),
+                 qPrintable(session.playerOutput()));
+        session.stopPlayer();
+        // What waits: the FormatError among it, each report with its event id.
+        QList<ReadEnvelope> kept;
+        QStringList ids;
+        for (const QString& path : filesUnder(session.homePath(), "*.error.envelope")) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            const auto envelope = ReadEnvelope::read(file.readAll());
+            QVERIFY(envelope);
+            kept << *envelope;
+            ids << jsonText(envelope->header["event_id"]);
+        }
+        QVERIFY(formatError(kept));
+
+        Receiver receiver;
+        QVERIFY(receiver.start());
+        QVERIFY(session.startPlayer(QStringLiteral(VELMORA_REPORTING_BIN)));
+        QStringList arrived;
+        QVERIFY2(eventually(
+                     [&] {
+                         arrived.clear();
+                         for (const ReadEnvelope& envelope : receiver.envelopes())
+                             arrived
+                                 << jsonText(envelope.header.value("event_id", nlohmann::json()));
+                         for (const QString& id : ids) {
+                             if (!arrived.contains(id))
+                                 return false;
+                         }
+                         return true;
+                     },
+                     kArriveMs),
+                 qPrintable(ids.join(u' ') + QStringLiteral(" not among ") + arrived.join(u' ') +
+                            u'\n' + session.playerOutput()));
+        QVERIFY(eventually([&] { return filesUnder(session.homePath(), "*.envelope").isEmpty(); },
+                           30000));
+        session.stopPlayer();
+    }
+
+    // A 429 with Retry-After holds the next report back: the failure that comes after it waits
+    // in the queue, and nothing more is posted. (The local receiver never answers 429: a test
+    // server takes its port.)
+    void aRateLimitHoldsTheNextReportBack() {
+        HttpTestServer limiting;
+        QVERIFY(limiting.listen(VELMORA_RECEIVER_PORT));
+        HttpAnswer tooMany = HttpAnswer::error(429);
+        tooMany.headers.append({QByteArray("Retry-After"), QByteArray("3600")});
+        limiting.setAnswer("/api/1/envelope/", tooMany);
+        HttpTestServer station;
+        QVERIFY(station.listen(VELMORA_E2E_STATION_PORT));
+        // The failure comes well after the start's own session update has had its answer.
+        HttpAnswer config = HttpAnswer::json(brokenConfig());
+        config.delayMs = 3000;
+        station.setAnswer("/app-config.php", config);
+
+        E2eSession session;
+        QVERIFY(session.startPlayer(QStringLiteral(VELMORA_REPORTING_BIN)));
+        QVERIFY2(eventually(
+                     [&] { return !filesUnder(session.homePath(), "*.error.envelope").isEmpty(); },
+                     kArriveMs),
+                 qPrintable(session.playerOutput()));
+        QTest::qWait(2000);
+        // What the start posted at once, before any answer (its session's start, its start-up
+        // trace), each answered 429; the failure, seconds later, is held back: kept, not posted.
+        QStringList posted;
+        for (const HttpRequestRecord& request : limiting.requests())
+            posted << envelopeItemTypes(request.body).join(u'+');
+        QVERIFY2(posted.contains(QStringLiteral("session")) &&
+                     posted.filter(QRegularExpression(QStringLiteral("^event"))).isEmpty(),
+                 qPrintable(posted.join(u' ') + u'\n' + session.playerOutput()));
+        QList<ReadEnvelope> kept;
+        for (const QString& path : filesUnder(session.homePath(), "*.error.envelope")) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            const auto envelope = ReadEnvelope::read(file.readAll());
+            QVERIFY(envelope);
+            kept << *envelope;
+        }
+        QVERIFY(formatError(kept));
         session.stopPlayer();
     }
 };

@@ -25,3 +25,9 @@ endif()
 if(VELMORA_LINUX)
     velmora_add_test(test_native_crash SOURCES platform/test_native_crash.cpp LABELS unit)
 endif()
+# Its Windows counterpart: a child that really crashes leaves a minidump through the
+# unhandled-exception filter (under Wine on the build machines, whose DbgHelp writes it).
+if(WIN32)
+    velmora_add_test(test_crash_minidump SOURCES platform/test_crash_minidump.cpp
+        LABELS integration windows)
+endif()

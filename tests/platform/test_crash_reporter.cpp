@@ -231,7 +231,8 @@ private slots:
         for (const auto& frame : exceptionOf(event)["stacktrace"]["frames"]) {
             const QString module = jsonText(frame.value("package", nlohmann::json()));
             QVERIFY2(!module.contains(u'/'), qPrintable(module));
-            QVERIFY(jsonText(frame["instruction_addr"]).startsWith(QStringLiteral("0x")));
+            QVERIFY2(jsonText(frame["instruction_addr"]).startsWith(QStringLiteral("0x")),
+                     frame.dump().c_str());
         }
         QCOMPARE(text(event["release"]), QStringLiteral("velmora@0.1.0"));
         QCOMPARE(text(event["level"]), QStringLiteral("error"));
@@ -688,7 +689,9 @@ private slots:
 
         startReporter(dsn(), CrashReporter::kPostDeadline, true);
         QSignalSpy sent(reporter_.get(), &CrashReporter::queueSent);
-        QTRY_COMPARE(sent.count(), 1);
+        // The pass over what waits; the start's own delivery, should it end after that pass,
+        // begins another over the empty queue.
+        QTRY_VERIFY(sent.count() >= 1 && queued().isEmpty());
         QTest::qWait(200);
         QList<nlohmann::json> sessions;
         QStringList events;
