@@ -92,10 +92,11 @@ public:
     bool waitingForSound() const override { return playing_ && !sounding_; }
 
     double volume() const;
-    // The address the media player holds (none before the backend starts). No caller in the
-    // program; tests use it.
+    // The address the media player holds (none before the backend starts). Looks odd, keep it:
+    // test_audio_playback checks through it that a refused address never reached the player.
     QUrl mediaSource() const { return player_ ? player_->source() : QUrl(); }
-    // Where the backend's messages come through. No caller in the program; tests use it.
+    // Where the backend's messages come through. Looks odd, keep it: test_audio_playback
+    // dispatches it by hand to show that the backend's messages wait for it.
     MediaMessagePump& messagePump() { return pump_; }
 
     // The media backend Qt loaded into this process ("gstreamer", "ffmpeg", ...), or what is

@@ -39,7 +39,7 @@ class Assets : public QObject {
 public:
     explicit Assets(QObject* parent = nullptr);
 
-    // The icon's resource path (":/assets/..."). No caller in the program; tests use it.
+    // The icon's resource path (":/assets/..."); test_assets reads the icon through it.
     static QString appIconPath() { return QStringLiteral(":/assets/images/app_icon.ico"); }
     static QUrl
     url(const QString& assetPath); // "assets/images/bg.jpg" -> qrc:/assets/images/bg.jpg

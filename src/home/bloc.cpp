@@ -246,6 +246,8 @@ QCoro::Task<void> HomeBloc::readTitle() {
 
 QCoro::Task<void> HomeBloc::_handleTogglePlay() {
     QPointer<HomeBloc> self(this);
+    // Looks odd, keep it: log readers and test_home_bloc take this bare "1" as the mark of a
+    // play/pause press.
     print(QStringLiteral("1"));
     // What the listener asked for last: the shown state, flipped once for every press that is
     // still under way. (Read after the waits, two quick presses would both play.)

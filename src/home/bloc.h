@@ -65,7 +65,8 @@ public:
     void add(HomeEvent event);
 
     // Tells `subscriber` every published state, at once, in order. `stateChanged` does the same.
-    // No caller in the program (the view model follows `stateChanged`); tests use it.
+    // Looks odd, keep it: the view model follows `stateChanged`; HomeRig (tests/support) and
+    // test_home_bloc record every state through this, without a queued signal in between.
     int subscribe(std::function<void(const HomeState&)> subscriber);
     void unsubscribe(int id);
 

@@ -47,9 +47,6 @@ public:
     explicit HomeViewModel(HomeBloc& bloc, QObject* parent = nullptr);
     HomeViewModel(HomeBloc& bloc, VolumeControl* volume, QObject* parent = nullptr);
 
-    // No caller in the program; tests use it.
-    HomeBloc* bloc() const { return bloc_; }
-
     bool isInited() const { return shown_.isInited(); }
     bool isOffline() const { return shown_.isOffline(); }
     bool isLoadingTimeline() const { return shown_.isLoadingTimeline(); }

@@ -26,7 +26,10 @@ Q_DECLARE_METATYPE(HttpAnswer)
 class TestHomeBloc : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { useTestStandardPaths(); }
+    void initTestCase() {
+        useTestStandardPaths();
+        Log::openCaptureRegion(); // printed lines reach the log
+    }
 
     void startUpPublishesInOrder_data() {
         QTest::addColumn<QByteArray>("titleFile");
@@ -593,6 +596,7 @@ private slots:
         settle();
         rig.audio.calls.clear();
         rig.audio.wait = 100ms; // the next press comes while the audio still works on this one
+        LogRecorder log;
         for (const QString& sender : senders) {
             if (sender == QLatin1String("tray"))
                 rig.tray.clickKey(QStringLiteral("toggle_play"));
@@ -603,6 +607,8 @@ private slots:
         QTRY_COMPARE(rig.audio.calls, audio);
         settle(300);
         QCOMPARE(rig.audio.calls, audio);
+        // Every press, from the view or the tray, prints its "1" for the log's readers.
+        QCOMPARE(log.count(LogLevel::Info, "1"), senders.size());
         const bool playing = audio.constLast() == QLatin1String("play");
         QCOMPARE(rig.bloc->state().playInfo().isPlaying(), playing);
         QCOMPARE(rig.listener->label(CustomTrayListener::TogglePlay), playing ? kPause : kPlay);
