@@ -98,7 +98,10 @@ QCoro::Task<void> AudioRepositoryWindows::_load(QString url) {
             Log::info(QStringLiteral("PLAYING"));
         }
     } catch (...) {
-        // A load that fails ends the sequence quietly; the caller never sees it.
+        // A load that fails ends the sequence; the caller never sees it, the log does (the
+        // reason may quote the server: the logger bounds the line).
+        Log::info(QStringLiteral("Stream not loaded: ") +
+                  describeFailure(std::current_exception()).line());
     }
     print(QStringLiteral("stream loaded"));
 }

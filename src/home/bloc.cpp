@@ -235,7 +235,10 @@ QCoro::Task<void> HomeBloc::readTitle() {
             add(HomeEvents::UpdatePlayingInfo{state().playInfo().copyWith({.title = title})});
             read = true;
         } catch (...) {
-            // Any failure of the reading counts as no reading.
+            // Any failure of the reading counts as no reading; its reason goes to the log
+            // (bounded there, as every line that may quote the server).
+            Log::info(QStringLiteral("Title not read: ") +
+                      describeFailure(std::current_exception()).line());
         }
     }
     // No reading (a failure, or no configuration to read from): start up again, unless the last
@@ -316,7 +319,11 @@ QCoro::Task<void> HomeBloc::_handleSelectDay(int index, QString timelineFileName
         publishWith({.isLoadingTimeline = false,
                      .timelineInfo = state().timelineInfo().copyWith({.timeline = entries})});
     } catch (...) {
-        // A day whose schedule can't be read stays in its loading state until the next selection.
+        // A day whose schedule can't be read stays in its loading state until the next
+        // selection; its reason goes to the log (bounded there, as every line that may quote
+        // the server).
+        Log::info(QStringLiteral("Schedule of day %1 not loaded: ").arg(index) +
+                  describeFailure(std::current_exception()).line());
     }
 }
 

@@ -337,11 +337,18 @@ private slots:
         QTRY_COMPARE(rig.states.size(), 5);
         const int pauses = rig.audio.calls.count(QStringLiteral("pause"));
 
+        LogRecorder log;
         rig.server.setAnswer("/meta.json", HttpAnswer::error(404));
         // The poll's failure sends init, which pauses the audio first and then goes offline
         // (its own title reading fails too).
         QTRY_VERIFY(rig.bloc->state().isOffline());
         QVERIFY(rig.audio.calls.count(QStringLiteral("pause")) > pauses);
+        // The poll's failing reading says why.
+        const QStringList reasons = log.lines(LogLevel::Info).filter(QStringLiteral("Title not"));
+        QVERIFY(!reasons.isEmpty());
+        QVERIFY2(reasons.first().startsWith(QStringLiteral("Title not read: TransportError: ")) &&
+                     reasons.first().contains(QStringLiteral("/meta.json")),
+                 qPrintable(reasons.first()));
         settle(100); // start-ups that failing readings sent before that have run
         QCOMPARE(rig.bloc->state().config(), std::optional<AppConfig>(HomeBloc::emptyConfig()));
 
@@ -713,29 +720,37 @@ private slots:
         QVERIFY(rig.audio.calls.isEmpty());
     }
 
+    // `notLoaded`: how the info line that gives a failure's reason begins; empty: no such line.
     void selectDay_data() {
         QTest::addColumn<int>("index");
         QTest::addColumn<HttpAnswer>("dayFile");
         QTest::addColumn<QStringList>("changes");
+        QTest::addColumn<QString>("notLoaded");
         QTest::newRow("first day")
             << 0 << HttpAnswer::text(station::day1)
-            << QStringList{"loading:true day:0/entries:none", "loading:false day:0/entries:1"};
-        QTest::newRow("beyond the list") << 2 << HttpAnswer::text(station::day1)
-                                         << QStringList{"loading:true day:2/entries:none"};
+            << QStringList{"loading:true day:0/entries:none", "loading:false day:0/entries:1"}
+            << QString();
+        QTest::newRow("beyond the list")
+            << 2 << HttpAnswer::text(station::day1)
+            << QStringList{"loading:true day:2/entries:none"} << QString();
         QTest::newRow("negative") << -1 << HttpAnswer::text(station::day1)
-                                  << QStringList{"loading:true day:-1/entries:none"};
+                                  << QStringList{"loading:true day:-1/entries:none"} << QString();
         QTest::newRow("day file missing")
-            << 0 << HttpAnswer::error(404) << QStringList{"loading:true day:0/entries:none"};
+            << 0 << HttpAnswer::error(404) << QStringList{"loading:true day:0/entries:none"}
+            << "Schedule of day 0 not loaded: TransportError: ";
         QTest::newRow("broken day file") << 0 << HttpAnswer::text("{\"meta\": \"x\"}\n")
-                                         << QStringList{"loading:true day:0/entries:none"};
+                                         << QStringList{"loading:true day:0/entries:none"}
+                                         << "Schedule of day 0 not loaded: FormatError: ";
         QTest::newRow("empty day file")
             << 0 << HttpAnswer::text("")
-            << QStringList{"loading:true day:0/entries:none", "loading:false day:0/entries:0"};
+            << QStringList{"loading:true day:0/entries:none", "loading:false day:0/entries:0"}
+            << QString();
     }
     void selectDay() {
         QFETCH(int, index);
         QFETCH(HttpAnswer, dayFile);
         QFETCH(QStringList, changes);
+        QFETCH(QString, notLoaded);
         LogRecorder log;
         HomeRig rig;
         rig.startUp();
@@ -745,8 +760,16 @@ private slots:
         QTRY_COMPARE(rig.states.size(), 5 + changes.size());
         settle();
         QCOMPARE(describeChanges(rig.states.mid(5), rig.states.at(4)), changes);
-        // Failures after the loading state are dropped quietly.
+        // A failure after the loading state is no error: its reason is one info line.
         QVERIFY(log.lines(LogLevel::Error).isEmpty());
+        const QStringList reasons =
+            log.lines(LogLevel::Info).filter(QStringLiteral("Schedule of day "));
+        if (notLoaded.isEmpty()) {
+            QVERIFY2(reasons.isEmpty(), qPrintable(reasons.join(u'\n')));
+        } else {
+            QCOMPARE(reasons.size(), 1);
+            QVERIFY2(reasons.first().startsWith(notLoaded), qPrintable(reasons.first()));
+        }
     }
 
     void slowDayDoesNotOverwriteALaterSelection() {
