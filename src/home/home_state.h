@@ -108,8 +108,9 @@ struct HomeStateChanges {
     std::optional<TimelineInfo> timelineInfo = {};
 };
 
-// Consistent with ==, like every record's (so a state can key a QHash or QSet). Looks odd, keep
-// it: only test_home_state hashes states; the records' own qHash functions are reached through it.
+// Consistent with ==, like every record's (so a state can key a QHash or QSet), from the records'
+// own qHash functions. Looks odd, keep it: nothing in the program hashes a state;
+// test_home_state checks that equal states hash alike.
 size_t qHash(const HomeState& state, size_t seed = 0);
 
 // The events of the home state machine, one type per variant. Text forms read
