@@ -77,10 +77,40 @@ QCoro::Task<void> HomeBloc::dispatch(HomeEvent event) {
     return _handleUpdatePlayingInfo(std::get<UpdatePlayingInfo>(event).playingInfo);
 }
 
+bool HomeBloc::mayTogglePlay(const HomeState& state, PlaySource source, PlayRequest request) {
+    bool reachable = true;
+    switch (source) {
+    case PlaySource::View:
+        break;
+    case PlaySource::Tray:
+        reachable = !state.isOffline();
+        break;
+    case PlaySource::MediaControls:
+        reachable = state.isInited() && !state.isOffline();
+        break;
+    }
+    if (!reachable)
+        return false;
+    const bool playing = state.playInfo().isPlaying();
+    switch (request) {
+    case PlayRequest::Toggle:
+        return true;
+    case PlayRequest::Play:
+        return !playing;
+    case PlayRequest::Pause:
+        return playing;
+    }
+    return false;
+}
+
+void HomeBloc::requestPlay(PlaySource source, PlayRequest request) {
+    if (mayTogglePlay(state(), source, request))
+        add(HomeEvents::TogglePlay{});
+}
+
 void HomeBloc::onTrayKey(const QString& key) {
     if (key == CustomTrayListener::key(CustomTrayListener::TogglePlay)) {
-        if (!state().isOffline())
-            add(HomeEvents::TogglePlay{});
+        requestPlay(PlaySource::Tray, PlayRequest::Toggle);
     } else if (key == CustomTrayListener::key(CustomTrayListener::ToggleQuality)) {
         add(HomeEvents::ToggleQuality{!state().playInfo().isBestQuality()});
     } else if (key == CustomTrayListener::key(CustomTrayListener::HideInTray)) {

@@ -22,6 +22,8 @@ void settle(int ms = 150) {
 } // namespace
 
 Q_DECLARE_METATYPE(HttpAnswer)
+Q_DECLARE_METATYPE(PlaySource)
+Q_DECLARE_METATYPE(PlayRequest)
 
 class TestHomeBloc : public QObject {
     Q_OBJECT
@@ -538,6 +540,45 @@ private slots:
         rig.bloc.reset();
         settle(500); // the answer comes, and what would follow it
         QCOMPARE(rig.states.size(), published);
+    }
+
+    // Who may play or pause, and when: one rule for the view, the tray and the desktop's media
+    // controls.
+    void whoMayTogglePlay_data() {
+        QTest::addColumn<PlaySource>("source");
+        QTest::addColumn<PlayRequest>("request");
+        QTest::addColumn<QString>("state"); // "before init", "offline", "paused" or "playing"
+        QTest::addColumn<bool>("toggles");
+        const auto view = PlaySource::View, tray = PlaySource::Tray,
+                   controls = PlaySource::MediaControls;
+        const auto toggle = PlayRequest::Toggle, play = PlayRequest::Play,
+                   pause = PlayRequest::Pause;
+        QTest::newRow("view, offline") << view << toggle << "offline" << true;
+        QTest::newRow("view, before init") << view << toggle << "before init" << true;
+        QTest::newRow("view, pause while paused") << view << pause << "paused" << false;
+        QTest::newRow("view, pause while playing") << view << pause << "playing" << true;
+        QTest::newRow("view, play while playing") << view << play << "playing" << false;
+        QTest::newRow("tray, offline") << tray << toggle << "offline" << false;
+        QTest::newRow("tray, before init") << tray << toggle << "before init" << true;
+        QTest::newRow("tray, playing") << tray << toggle << "playing" << true;
+        QTest::newRow("controls, offline") << controls << toggle << "offline" << false;
+        QTest::newRow("controls, before init") << controls << toggle << "before init" << false;
+        QTest::newRow("controls, paused") << controls << toggle << "paused" << true;
+        QTest::newRow("controls, play while paused") << controls << play << "paused" << true;
+        QTest::newRow("controls, play while playing") << controls << play << "playing" << false;
+        QTest::newRow("controls, pause while playing") << controls << pause << "playing" << true;
+        QTest::newRow("controls, pause while paused") << controls << pause << "paused" << false;
+    }
+    void whoMayTogglePlay() {
+        QFETCH(PlaySource, source);
+        QFETCH(PlayRequest, request);
+        QFETCH(QString, state);
+        QFETCH(bool, toggles);
+        const HomeState shown =
+            HomeState().copyWith({.playInfo = PlayInfo(QString(), state == u"playing", true),
+                                  .isInited = state != u"before init",
+                                  .isOffline = state == u"offline"});
+        QCOMPARE(HomeBloc::mayTogglePlay(shown, source, request), toggles);
     }
 
     void trayTogglePlay() {
