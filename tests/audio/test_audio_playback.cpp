@@ -1,5 +1,6 @@
 // The real player (QMediaPlayer + QAudioOutput through QtAudioStreamPlayer) on a real live stream
-// from the local stream server, heard through the PulseAudio null sink's monitor.
+// from the local stream server, heard through the PulseAudio null sink's monitor. How Qt's player
+// behaves on a live stream, which these tests hold the adapter to: src/audio/README.md.
 #include "audio/audio_repository_windows.h"
 #include "audio/qt_audio_stream_player.h"
 #include "common/errors.h"
