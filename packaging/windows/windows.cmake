@@ -3,7 +3,7 @@
 # the part of Qt it loads), and an installer made by CPack's NSIS generator. docs/windows.md is the
 # recipe around it.
 
-# The icon file that src/generated/assets.cmake renders from assets/images/app_icon.svg (the
+# The icon file that src/generated/generated.cmake renders from assets/images/app_icon.svg (the
 # tray uses the same file from the resources).
 set(VELMORA_APP_ICON ${CMAKE_BINARY_DIR}/src/bundled/assets/images/app_icon.ico)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/velmora.rc.in ${CMAKE_BINARY_DIR}/velmora.rc @ONLY)

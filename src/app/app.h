@@ -32,8 +32,6 @@ public:
     // from it): that failure is logged at error level with its stack trace, and the frame stays
     // white. The next request tries again.
     HomeViewModel* homeViewModel();
-    // No caller in the program; tests use it.
-    HomeBloc* homeBloc() const { return bloc_; }
     VolumeControl* volumeControl() const { return volume_; }
     QString localeName() const { return localeName_; }
 

@@ -11,6 +11,8 @@
 // The audio repository as the rest of the program sees it: loads the station's stream from an
 // address, starts it and pauses it. The home state machine is its only caller. Requests complete
 // in the order they were made, each acting on the player as the ones before it left it.
+// Looks odd, keep it: "Impl" names the interface here; the start-up list and its tests
+// (test_initialize_dependencies: no lookup by this type) use the two names as they are.
 class AudioRepositoryImpl {
 public:
     virtual ~AudioRepositoryImpl() = default;

@@ -53,10 +53,12 @@ void AudioRepositoryWindows::_onPlayerState(bool, AudioStreamPlayer::ProcessingS
         return;
     api_->setVolume(0.0);
     silenced_ = true;
+    // Looks odd, keep it: "setting volume" and the bare "true" (the value of isPaused_) are
+    // read by log readers and by test_audio_repository, in this order after the state's line.
     print(QStringLiteral("setting volume"));
     if (isPaused_) {
         spawn(api_->pause());
-        print(QStringLiteral("true")); // the value of isPaused_
+        print(QStringLiteral("true"));
     } else {
         unmuteTimer_.start(timings_.unmuteDelay);
     }
@@ -96,7 +98,10 @@ QCoro::Task<void> AudioRepositoryWindows::_load(QString url) {
             Log::info(QStringLiteral("PLAYING"));
         }
     } catch (...) {
-        // A load that fails ends the sequence quietly; the caller never sees it.
+        // A load that fails ends the sequence; the caller never sees it, the log does (the
+        // reason may quote the server: the logger bounds the line).
+        Log::info(QStringLiteral("Stream not loaded: ") +
+                  describeFailure(std::current_exception()).line());
     }
     print(QStringLiteral("stream loaded"));
 }

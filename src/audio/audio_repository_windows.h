@@ -38,6 +38,8 @@ struct AudioRepositoryTimings {
 // player afterwards. A load replaced by a later one before its turn came is not made at all.
 //
 // Lives for the whole run: its coroutines touch it after each wait.
+// Looks odd, keep it: the implementation on every platform, Linux too; its name is the start-up
+// log line "Initialization | 5/5 (100%) | AudioRepositoryWindows" and the type the shell looks up.
 class AudioRepositoryWindows : public AudioRepositoryImpl {
 public:
     // The real player (QtAudioStreamPlayer) and the real durations, at full volume or at the
@@ -60,9 +62,6 @@ public:
     bool isWaitingForSound() const override;
     QMetaObject::Connection watchWaitingForSound(QObject* context,
                                                  std::function<void()> onChange) override;
-
-    // No caller in the program; tests use it.
-    AudioStreamPlayer& player() const { return *api_; }
 
 private:
     QCoro::Task<void> _load(QString url);

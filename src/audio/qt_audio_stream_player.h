@@ -14,6 +14,9 @@
 #include <utility>
 
 // The real audio stream player: QMediaPlayer playing into a QAudioOutput on the default device.
+// How Qt 6.4's media player behaves on a live HTTP stream, measured here and expected of the
+// Windows backend, is written up once, in src/audio/README.md; what follows is what this adapter
+// does about it.
 //
 // Processing state, from QMediaPlayer::MediaStatus:
 //   NoMedia                          -> idle
@@ -24,33 +27,25 @@
 //                                       ready      after that
 //   LoadedMedia, BufferedMedia       -> ready
 //   EndOfMedia                       -> completed  (e.g. the server went away)
-// A playing live stream flips between BufferingMedia and BufferedMedia while sound plays on
-// normally (BufferingMedia means "enough data to continue"). Reporting those flips as changes
-// would cancel the repository's unmute each time and could leave the stream playing at volume 0,
-// so once loaded they count as ready; a real stall is StalledMedia.
+// Once loaded, BufferingMedia counts as ready: a playing live stream reports it while sound plays
+// on (README), and reporting those flips as changes would cancel the repository's unmute each
+// time and could leave the stream playing at volume 0. A real stall is StalledMedia.
 // `playing` is the listener's wish (true from play() until pause()); a change of either value
 // is one `stateChanged`, posted to the event loop.
 //
-// How Qt 6.4 behaves on a live HTTP stream, and what this adapter does about it:
-// - setSource with the address it already holds does nothing, so setUrl clears the source first
-//   and then really reconnects.
-// - A live stream reaches Buffering after setSource and Loaded/Buffered only once it plays, so
-//   setUrl completes at buffering, loaded or buffered. The GStreamer backend reports a failure as
-//   errorOccurred plus InvalidMedia; either fails setUrl. A server that never answers fails
-//   only after ~15 s, so setUrl is also bounded by its own time-out.
-// - play() after InvalidMedia or EndOfMedia reports playing but plays nothing (also when a pause
-//   came in between, which turns EndOfMedia into LoadedMedia), so play() sets the source afresh
-//   first whenever the current source has ended or failed.
-// - A live stream that was loaded and paused before it ever played (prepared at start, or
-//   reloaded after a long pause) takes about as long to start as it has been waiting plus half
-//   a second, while a fresh connection sounds in a few hundred ms. So such a source, paused, is
-//   let go 250 ms later (its connection closed, the address kept, the processing state idle),
-//   and play() then connects afresh; a play within those 250 ms (the audio repository's
-//   pause, load, pause, play when it switches addresses while playing) starts it as it is. A
-//   pause that comes while setUrl is loading ends that load the same way: setUrl completes, and
-//   play() connects. A stream that has played is paused as it is: it resumes at once (what the
-//   sound server still holds plays on), and a long pause reloads it anyway (the audio
-//   repository's rule).
+// What the adapter does, rule by rule of the README:
+// - setUrl clears the source first (an equal source is ignored), so that it really reconnects.
+// - setUrl completes at buffering, loaded or buffered (a live stream is loaded only once it
+//   plays) and fails on errorOccurred or InvalidMedia; it is also bounded by its own time-out,
+//   since a server that never answers fails late.
+// - play() sets the source afresh first whenever the current source has ended or failed.
+// - A source loaded and paused before it ever played is let go 250 ms after the pause (its
+//   connection closed, the address kept, the processing state idle), and play() then connects
+//   afresh; a play within those 250 ms (the audio repository's pause, load, pause, play when it
+//   switches addresses while playing) starts it as it is. A pause that comes while setUrl is
+//   loading ends that load the same way: setUrl completes, and play() connects. A stream that
+//   has played is paused as it is: it resumes at once (what the sound server still holds plays
+//   on), and a long pause reloads it anyway (the audio repository's rule).
 // - Now and then (seen about once in 40 starts on a loaded machine) a loaded stream never
 //   reaches the audio sink: play() reports playing and nothing is heard. A stream whose server
 //   stops sending without closing the connection sounds the same. So while the listener wants
@@ -92,10 +87,11 @@ public:
     bool waitingForSound() const override { return playing_ && !sounding_; }
 
     double volume() const;
-    // The address the media player holds (none before the backend starts). No caller in the
-    // program; tests use it.
+    // The address the media player holds (none before the backend starts). Looks odd, keep it:
+    // test_audio_playback checks through it that a refused address never reached the player.
     QUrl mediaSource() const { return player_ ? player_->source() : QUrl(); }
-    // Where the backend's messages come through. No caller in the program; tests use it.
+    // Where the backend's messages come through. Looks odd, keep it: test_audio_playback
+    // dispatches it by hand to show that the backend's messages wait for it.
     MediaMessagePump& messagePump() { return pump_; }
 
     // The media backend Qt loaded into this process ("gstreamer", "ffmpeg", ...), or what is

@@ -91,7 +91,8 @@ auto awaitSignal(const Sender* sender, void (Base::*signal)(Args...),
     return SignalAwaiter<Base, Args...>(sender, signal, timeout);
 }
 
-// Waits on the event loop without blocking it. No caller in the program; tests use it.
+// Waits on the event loop without blocking it. Looks odd, keep it: the program waits on timers of
+// its own; the tests' coroutines and the fake audio repository (tests/support) wait with this.
 inline auto delayFor(std::chrono::milliseconds duration) {
     struct DelayAwaiter {
         std::chrono::milliseconds duration;

@@ -41,7 +41,8 @@ public:
     // Subscribes the one reader of the key stream. A second subscription throws `Error`.
     void listen(std::function<void(const QString& key)> subscriber);
 
-    // No caller in the program; tests use it.
+    // Looks odd, keep it: the program reaches entries by Position; test_custom_tray_listener
+    // reads the six entries in order and clicks them by their tray ids.
     const QList<TrayMenuItem>& menu() const { return menu_; }
     QString label(Position position) const;
     // Changes an entry's label; call `updateMenu()` afterwards to show it.

@@ -33,6 +33,9 @@ class FigmaSizer : public QObject {
     Q_PROPERTY(bool isTallWindow READ isTallWindow NOTIFY changed)
     Q_PROPERTY(qreal scale READ scale NOTIFY changed)
     Q_PROPERTY(qreal baseOffset READ baseOffset NOTIFY changed)
+    // Looks odd, keep it: the schedule panel's width under its design name, "2" included;
+    // MaxProportion.qml writes it, CustomTabBar.qml reads it, and their QML tests and
+    // test_figma_sizer use the name.
     Q_PROPERTY(qreal playlistItemListWidth2 READ playlistItemListWidth2 WRITE
                    setPlaylistItemListWidth2 NOTIFY playlistItemListWidth2Changed)
 

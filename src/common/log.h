@@ -46,7 +46,8 @@ public:
     static void v6(const QString& message);
     static void log(LogMessage message);
 
-    // No caller in the program; tests use it (LogRecorder).
+    // Looks odd, keep it: the program registers no subscriber (the file and the console are
+    // sinks); LogRecorder (tests/support) is how every test reads the log.
     using Subscriber = std::function<void(const LogMessage&)>;
     static int subscribe(Subscriber subscriber);
     static void unsubscribe(int id);
@@ -63,8 +64,8 @@ public:
     // crash reporter sends them along with a report.
     static constexpr int kRecentMessages = 100;
     static QList<LogMessage> recentMessages();
-    // Where the rotating log file is written (empty before the capture region is open). No caller
-    // in the program; tests use it.
+    // Where the rotating log file is written (empty before the capture region is open).
+    // Looks odd, keep it: the program only writes there; test_log reads the file back through it.
     static QString filePath();
 };
 

@@ -16,8 +16,12 @@
 Assets::Assets(QObject* parent)
     : QObject(parent) {}
 
+QString Assets::resourcePath(const QString& assetPath) {
+    return QStringLiteral(":/") + assetPath;
+}
+
 QUrl Assets::url(const QString& assetPath) {
-    return QUrl(QStringLiteral("qrc:/") + assetPath);
+    return QUrl(QStringLiteral("qrc") + resourcePath(assetPath));
 }
 
 QUrl Assets::icon(const QString& name, const QString& colour) {

@@ -39,17 +39,20 @@ class Assets : public QObject {
 public:
     explicit Assets(QObject* parent = nullptr);
 
-    // The icon's resource path (":/assets/..."). No caller in the program; tests use it.
-    static QString appIconPath() { return QStringLiteral(":/assets/images/app_icon.ico"); }
-    static QUrl
-    url(const QString& assetPath); // "assets/images/bg.jpg" -> qrc:/assets/images/bg.jpg
+    // Where an asset is among the resources: every asset is bundled under the root prefix,
+    // "assets/images/bg.jpg" -> ":/assets/images/bg.jpg". The one place that spells it.
+    static QString resourcePath(const QString& assetPath);
+    // The same as an address: "assets/images/bg.jpg" -> qrc:/assets/images/bg.jpg
+    static QUrl url(const QString& assetPath);
+    // The program's icon by its asset path, as the tray service takes it.
+    static QString appIconAsset() { return QStringLiteral("assets/images/app_icon.ico"); }
 
     static QUrl bg() { return url(QStringLiteral("assets/images/bg.jpg")); }
     static QUrl fishPlay() { return url(QStringLiteral("assets/images/fish_play.png")); }
     static QUrl buttonPlay() { return url(QStringLiteral("assets/images/button_play.png")); }
     static QUrl buttonPause() { return url(QStringLiteral("assets/images/button_pause.png")); }
     static QUrl buttonOffline() { return url(QStringLiteral("assets/images/button_offline.png")); }
-    static QUrl appIcon() { return url(QStringLiteral("assets/images/app_icon.ico")); }
+    static QUrl appIcon() { return url(appIconAsset()); }
     static QUrl globe() { return url(QStringLiteral("assets/svg/globe.svg")); }
     static QUrl connectingRing() { return url(QStringLiteral("assets/svg/connecting_ring.svg")); }
     static QUrl socTelegramBrown() {

@@ -86,6 +86,8 @@ const Catalogue* registeredCatalogue(const QString& name) {
 }
 
 // Current language codes of the deprecated language subtags of the language-subtag registry.
+// Looks odd, keep it: two languages need none of it, but the delegate's isSupported compares
+// through the whole registry's mapping, and test_l10n checks it ("iw" is "he").
 const QHash<QString, QString>& deprecatedLanguageCodes() {
     static const QHash<QString, QString> codes{
         {QStringLiteral("in"), QStringLiteral("id")},

@@ -39,8 +39,8 @@ public:
     // Loads the catalogue for the locale (when there is one), sets the current locale name and
     // yields an accessor. Completes at once: the catalogues are part of the program.
     static QCoro::Task<AppLocalizations> load(AppLocale locale);
-    // The same by name ("uk_UA") or from a QLocale (with its region). No caller in the program
-    // loads by these two; tests do.
+    // The same by name ("uk_UA") or from a QLocale (with its region). Looks odd, keep it: the
+    // program loads by AppLocale only; test_l10n resolves names and QLocales through these two.
     static QCoro::Task<AppLocalizations> load(QString localeName);
     static QCoro::Task<AppLocalizations> load(QLocale locale);
     // The same load, for callers that cannot await.
@@ -52,7 +52,8 @@ public:
 
     // The current locale name; empty until the first load.
     static QString currentLocaleName();
-    // Ukrainian, then Russian. No caller in the program but the delegate below; tests use it.
+    // Ukrainian, then Russian: the order makes Ukrainian the first. Looks odd, keep it: only the
+    // delegate below reads it, and test_l10n checks the list.
     static const QList<AppLocale>& supportedLocales();
 
     // "en-us" -> "en_US": names longer than four characters with a separator at index 2 or 3
@@ -79,8 +80,9 @@ private:
     friend class Texts;
 };
 
-// The loader of the texts for the application shell. No caller in the program (the shell loads the
-// texts' locale at start and never reloads); tests use it.
+// The loader of the texts for the application shell. Looks odd, keep it: the shell loads the texts'
+// locale at start and never reloads, so nothing calls it; it is the named loader whose answers
+// (supported locales, never a reload) test_l10n pins.
 class AppLocalizationDelegate {
 public:
     const QList<AppLocale>& supportedLocales() const {

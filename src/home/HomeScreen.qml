@@ -3,7 +3,8 @@ import Velmora
 
 // The Home tab: messenger buttons, the title on air, the play button over the fish and, in
 // portrait, the quality band that the tab bar continues below. A press on the play button emits
-// `togglePlay`, a flip of the quality switch `toggleQuality` with the switch's new position.
+// `togglePlay` (the Pause key `pausePlay`), a flip of the quality switch `toggleQuality` with the
+// switch's new position.
 Item {
     id: root
 
@@ -22,6 +23,7 @@ Item {
     property bool muted: false
 
     signal togglePlay()
+    signal pausePlay()
     signal toggleQuality(bool isBestQuality)
     signal stepVolume(int notches)
     signal toggleMute()
@@ -67,6 +69,7 @@ Item {
         isOffline: root.isOffline
         isConnecting: root.isConnecting
         onClicked: root.togglePlay()
+        onPausePressed: root.pausePlay()
         volume: root.volume
         muted: root.muted
         onVolumeStepped: (notches) => root.stepVolume(notches)

@@ -9,6 +9,9 @@
 // are ignored and empty texts are valid. Writing (`toJson`) puts the keys in a fixed order and
 // writes an absent optional text as JSON null. Reading takes the ordinary JSON type (keys found
 // in logarithmic time); only writing uses the insertion-ordered one.
+//
+// Looks odd, keep it: nothing in the program prints a record yet, but the text forms, their field
+// names and spellings are the ones fixed for the logs, and test_records compares them.
 
 #include <QList>
 #include <QString>
@@ -61,6 +64,8 @@ public:
     // "TimelineIndex(elements: [TimelineDay(...), ...], path: ...)"
     QString toString() const;
     // The form used inside AppConfig's text: "(elements: [(date: ..., url: ...), ...], path: ...)"
+    // Looks odd, keep it: the configuration's text prints its index without the type names, as
+    // test_records compares it.
     QString toBareString() const;
 
     friend bool operator==(const TimelineIndex& a, const TimelineIndex& b) {

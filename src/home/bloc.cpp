@@ -77,10 +77,40 @@ QCoro::Task<void> HomeBloc::dispatch(HomeEvent event) {
     return _handleUpdatePlayingInfo(std::get<UpdatePlayingInfo>(event).playingInfo);
 }
 
+bool HomeBloc::mayTogglePlay(const HomeState& state, PlaySource source, PlayRequest request) {
+    bool reachable = true;
+    switch (source) {
+    case PlaySource::View:
+        break;
+    case PlaySource::Tray:
+        reachable = !state.isOffline();
+        break;
+    case PlaySource::MediaControls:
+        reachable = state.isInited() && !state.isOffline();
+        break;
+    }
+    if (!reachable)
+        return false;
+    const bool playing = state.playInfo().isPlaying();
+    switch (request) {
+    case PlayRequest::Toggle:
+        return true;
+    case PlayRequest::Play:
+        return !playing;
+    case PlayRequest::Pause:
+        return playing;
+    }
+    return false;
+}
+
+void HomeBloc::requestPlay(PlaySource source, PlayRequest request) {
+    if (mayTogglePlay(state(), source, request))
+        add(HomeEvents::TogglePlay{});
+}
+
 void HomeBloc::onTrayKey(const QString& key) {
     if (key == CustomTrayListener::key(CustomTrayListener::TogglePlay)) {
-        if (!state().isOffline())
-            add(HomeEvents::TogglePlay{});
+        requestPlay(PlaySource::Tray, PlayRequest::Toggle);
     } else if (key == CustomTrayListener::key(CustomTrayListener::ToggleQuality)) {
         add(HomeEvents::ToggleQuality{!state().playInfo().isBestQuality()});
     } else if (key == CustomTrayListener::key(CustomTrayListener::HideInTray)) {
@@ -235,7 +265,10 @@ QCoro::Task<void> HomeBloc::readTitle() {
             add(HomeEvents::UpdatePlayingInfo{state().playInfo().copyWith({.title = title})});
             read = true;
         } catch (...) {
-            // Any failure of the reading counts as no reading.
+            // Any failure of the reading counts as no reading; its reason goes to the log
+            // (bounded there, as every line that may quote the server).
+            Log::info(QStringLiteral("Title not read: ") +
+                      describeFailure(std::current_exception()).line());
         }
     }
     // No reading (a failure, or no configuration to read from): start up again, unless the last
@@ -246,6 +279,8 @@ QCoro::Task<void> HomeBloc::readTitle() {
 
 QCoro::Task<void> HomeBloc::_handleTogglePlay() {
     QPointer<HomeBloc> self(this);
+    // Looks odd, keep it: log readers and test_home_bloc take this bare "1" as the mark of a
+    // play/pause press.
     print(QStringLiteral("1"));
     // What the listener asked for last: the shown state, flipped once for every press that is
     // still under way. (Read after the waits, two quick presses would both play.)
@@ -314,7 +349,11 @@ QCoro::Task<void> HomeBloc::_handleSelectDay(int index, QString timelineFileName
         publishWith({.isLoadingTimeline = false,
                      .timelineInfo = state().timelineInfo().copyWith({.timeline = entries})});
     } catch (...) {
-        // A day whose schedule can't be read stays in its loading state until the next selection.
+        // A day whose schedule can't be read stays in its loading state until the next
+        // selection; its reason goes to the log (bounded there, as every line that may quote
+        // the server).
+        Log::info(QStringLiteral("Schedule of day %1 not loaded: ").arg(index) +
+                  describeFailure(std::current_exception()).line());
     }
 }
 

@@ -23,6 +23,16 @@ struct HomeBlocTimings {
     std::chrono::milliseconds retryDelay{3000};
 };
 
+// Where a press of play or pause comes from.
+enum class PlaySource {
+    View,          // the play button and the window's keys (Space, the media keys)
+    Tray,          // the tray menu's play entry
+    MediaControls, // the desktop's media controls
+};
+
+// What a press asks for: flip playback, or only start it, or only stop it.
+enum class PlayRequest { Toggle, Play, Pause };
+
 // The player's state machine. It owns the HomeState and changes it in answer to the HomeEvents
 // that the views, the tray menu, its timers and it itself send:
 //
@@ -64,8 +74,19 @@ public:
     // Queues an event; it is handled on a later turn of the event loop.
     void add(HomeEvent event);
 
+    // Who may start or stop playback, and when; the one rule for every control that does:
+    // - the view always, offline too (a play pressed on the offline face plays once the
+    //   station is back); the tray not while offline; the desktop's media controls only while
+    //   the player reaches the station (a start-up run has ended, and not offline), as they
+    //   show play and pause offered;
+    // - `Toggle` flips playback, `Play` acts only while paused, `Pause` only while playing.
+    static bool mayTogglePlay(const HomeState& state, PlaySource source, PlayRequest request);
+    // Sends `togglePlay` when mayTogglePlay allows it in the current state.
+    void requestPlay(PlaySource source, PlayRequest request);
+
     // Tells `subscriber` every published state, at once, in order. `stateChanged` does the same.
-    // No caller in the program (the view model follows `stateChanged`); tests use it.
+    // Looks odd, keep it: the view model follows `stateChanged`; HomeRig (tests/support) and
+    // test_home_bloc record every state through this, without a queued signal in between.
     int subscribe(std::function<void(const HomeState&)> subscriber);
     void unsubscribe(int id);
 

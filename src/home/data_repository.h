@@ -53,6 +53,9 @@ public:
     // The day schedule file at `path` immediately followed by `url`, read by parseDayFile.
     QCoro::Task<QList<Timeline>> fetchTimeline(QString url, QString path);
     // The programme document at `path`, filtered by selectPrograms.
+    // Looks odd, keep it: no caller in the program yet (the views show day files only); the
+    // station serves the programme list its configuration names, and test_data_repository,
+    // test_home_api and fuzz_programs hold this path to it.
     QCoro::Task<QList<Program>> fetchProgram(QString cutOff, QString key, QString path);
 
     // The configuration with the first occurrence of `baseUrl` in `programs` removed; every

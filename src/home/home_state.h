@@ -55,7 +55,9 @@ struct TimelineInfoChanges {
 size_t qHash(const TimelineInfo& info, size_t seed = 0);
 
 // The whole state of the player as the views see it. An immutable value; only the home state
-// machine creates states. (`lenght` is carried as named in the logs and never changes.)
+// machine creates states.
+// Looks odd, keep it: `lenght` is spelled so in the text form fixed for the logs, which
+// test_home_state compares; it is carried and never changes.
 class HomeState {
 public:
     // The initial state: no configuration, an empty title, not playing, high quality, the first
@@ -77,8 +79,10 @@ public:
     HomeState copyWith(const HomeStateChanges& changes) const;
 
     // "HomeState(config: ..., playInfo: PlayInfo(...), isLoadingTimeline: ..., lenght: ...,
-    // isInited: ..., isOffline: ..., timelineInfo: TimelineInfo(...))". No caller in the program;
-    // tests use it. The records' own toString functions are reached only through this one.
+    // isInited: ..., isOffline: ..., timelineInfo: TimelineInfo(...))".
+    // Looks odd, keep it: nothing in the program prints a state yet; this is the text form fixed
+    // for the logs, field for field, and test_home_state compares it whole. The records' own
+    // toString functions are reached through this one.
     QString toString() const;
 
     friend bool operator==(const HomeState&, const HomeState&) = default;
@@ -104,8 +108,9 @@ struct HomeStateChanges {
     std::optional<TimelineInfo> timelineInfo = {};
 };
 
-// No caller in the program; tests use it. The records' own qHash functions are reached only
-// through this one.
+// Consistent with ==, like every record's (so a state can key a QHash or QSet), from the records'
+// own qHash functions. Looks odd, keep it: nothing in the program hashes a state;
+// test_home_state checks that equal states hash alike.
 size_t qHash(const HomeState& state, size_t seed = 0);
 
 // The events of the home state machine, one type per variant. Text forms read
@@ -153,8 +158,10 @@ using HomeEvent = std::variant<HomeEvents::Init, HomeEvents::TogglePlay, HomeEve
                                HomeEvents::SelectDay, HomeEvents::UpdatePlayingInfo>;
 
 namespace HomeEvents {
-// Declared here so that lookup by argument finds them for a HomeEvent. No caller in the program;
-// tests use them.
+// Declared here so that lookup by argument finds them for a HomeEvent.
+// Looks odd, keep it: nothing in the program prints an event yet, but "HomeEvent.togglePlay()"
+// and the rest are the text forms fixed for the logs; test_home_state pins each one and hashes
+// them.
 QString toString(const HomeEvent& event);
 size_t qHash(const HomeEvent& event, size_t seed = 0);
 } // namespace HomeEvents

@@ -104,7 +104,12 @@ void HomeViewModel::show(const HomeState& state) {
 
 void HomeViewModel::togglePlay() {
     if (bloc_)
-        bloc_->add(HomeEvents::TogglePlay{});
+        bloc_->requestPlay(PlaySource::View, PlayRequest::Toggle);
+}
+
+void HomeViewModel::pausePlay() {
+    if (bloc_)
+        bloc_->requestPlay(PlaySource::View, PlayRequest::Pause);
 }
 
 void HomeViewModel::toggleQuality(bool isBestQuality) {

@@ -47,9 +47,6 @@ public:
     explicit HomeViewModel(HomeBloc& bloc, QObject* parent = nullptr);
     HomeViewModel(HomeBloc& bloc, VolumeControl* volume, QObject* parent = nullptr);
 
-    // No caller in the program; tests use it.
-    HomeBloc* bloc() const { return bloc_; }
-
     bool isInited() const { return shown_.isInited(); }
     bool isOffline() const { return shown_.isOffline(); }
     bool isLoadingTimeline() const { return shown_.isLoadingTimeline(); }
@@ -70,7 +67,10 @@ public:
     int volume() const { return volume_.percent; }
     bool muted() const { return volume_.muted; }
 
+    // Play or pause from the view, and pause only (the Pause key): HomeBloc::mayTogglePlay
+    // decides.
     Q_INVOKABLE void togglePlay();
+    Q_INVOKABLE void pausePlay();
     Q_INVOKABLE void toggleQuality(bool isBestQuality);
     Q_INVOKABLE void selectDay(int index);
     // `notches` steps of 5 %, up for positive; unmutes.

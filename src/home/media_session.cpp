@@ -9,14 +9,6 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
-
-bool reachesStation(const HomeState& state) {
-    return state.isInited() && !state.isOffline();
-}
-
-} // namespace
-
 MediaSession::MediaSession(HomeBloc& bloc, CustomTrayListener& trayListener,
                            std::unique_ptr<MediaControls> controls, VolumeControl* volume,
                            QObject* parent)
@@ -62,7 +54,9 @@ MediaSession::~MediaSession() = default;
 MediaControlsState MediaSession::describe(const HomeState& state, const QString& station) {
     using Status = MediaControlsState::Status;
     MediaControlsState shown;
-    const bool online = reachesStation(state);
+    // Offered while the controls may play or pause at all (HomeBloc::mayTogglePlay).
+    const bool online =
+        HomeBloc::mayTogglePlay(state, PlaySource::MediaControls, PlayRequest::Toggle);
     if (!online)
         shown.status = Status::Stopped;
     else
@@ -86,11 +80,13 @@ void MediaSession::onCommand(MediaControls::Command command) {
         trayListener_.exitApp();
         return;
     }
-    if (!bloc_ || !reachesStation(bloc_->state()))
+    if (!bloc_)
         return;
-    const bool playing = bloc_->state().playInfo().isPlaying();
-    const bool toggle = command == Command::PlayPause || (command == Command::Play && !playing) ||
-                        ((command == Command::Pause || command == Command::Stop) && playing);
-    if (toggle)
-        bloc_->add(HomeEvents::TogglePlay{});
+    // A live stream has no stop of its own: it pauses.
+    PlayRequest request = PlayRequest::Toggle;
+    if (command == Command::Play)
+        request = PlayRequest::Play;
+    else if (command == Command::Pause || command == Command::Stop)
+        request = PlayRequest::Pause;
+    bloc_->requestPlay(PlaySource::MediaControls, request);
 }

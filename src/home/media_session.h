@@ -16,10 +16,9 @@ class VolumeControl;
 // Keeps the desktop's media controls in step with the player, and turns their presses into what
 // the player's own controls do:
 //
-// - PlayPause sends `togglePlay`, as the play button and the tray's play entry do; Play sends
-//   it only while paused, Pause and Stop only while playing (a live stream has no stop of its
-//   own: it pauses). Like the tray's entry, all of them do nothing while the player has not
-//   reached the station (before the first start-up run ends, and while offline).
+// - PlayPause, Play, Pause and Stop are requests to play or pause from the media controls
+//   (Stop pauses: a live stream has no stop of its own); HomeBloc::mayTogglePlay decides
+//   whether they send `togglePlay`.
 // - Raise shows the window as the tray's "show_window" does; Quit ends the program as its
 //   "exit_app" does.
 //

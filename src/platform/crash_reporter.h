@@ -81,7 +81,9 @@ public:
     const CrashReporterOptions& options() const { return options_; }
     // This run's id, which its native crash record carries.
     const QString& sessionId() const { return sessionId_; }
-    // True when the DSN is valid, so that events are sent. No caller in the program; tests use it.
+    // True when the DSN is valid, so that events are sent. Looks odd, keep it: the program just
+    // reports; test_crash_reporter asks it where an invalid address would send to no server of
+    // its own to watch.
     bool isEnabled() const { return dsn_.has_value(); }
 
     // A tag that every later report carries ("media_backend", "scene_graph"). Any time, from

@@ -42,7 +42,7 @@ std::vector<PlatformRegistration> desktopPlatformRegistrations() {
              requireNonEmpty(QStandardPaths::writableLocation(QStandardPaths::HomeLocation),
                              "The home folder");
          }},
-        // Nothing to check: sharing hands texts and addresses to the desktop's own handlers.
+        // Nothing to check: the program shares nothing yet; the entry keeps the five in order.
         {QStringLiteral("sharing"), [] {}},
         {QStringLiteral("preference store"),
          [] {

@@ -2,6 +2,7 @@
 
 #include "common/desktop_text.h"
 #include "common/errors.h"
+#include "generated/assets.h"
 
 #include <QAction>
 #include <QCursor>
@@ -43,19 +44,9 @@ bool QtTrayService::isAvailable() const {
     return QSystemTrayIcon::isSystemTrayAvailable();
 }
 
-QString QtTrayService::assetResource(const QString& assetPath) {
-    const QStringList candidates = {QStringLiteral(":/Velmora/") + assetPath,
-                                    QStringLiteral(":/") + assetPath};
-    for (const QString& candidate : candidates) {
-        if (QFile::exists(candidate))
-            return candidate;
-    }
-    return {};
-}
-
 QCoro::Task<void> QtTrayService::setIcon(QString assetPath) {
-    const QString resource = assetResource(assetPath);
-    if (resource.isEmpty())
+    const QString resource = Assets::resourcePath(assetPath);
+    if (!QFile::exists(resource))
         throw Error(
             QStringLiteral("The tray icon asset %1 is not among the resources").arg(assetPath));
     const QIcon icon(resource);

@@ -29,9 +29,6 @@ public:
     QCoro::Task<void> setContextMenu(QList<TrayMenuItem> entries) override;
     QCoro::Task<void> popUpContextMenu() override;
 
-    // The resource that holds an asset of the source tree, or an empty text when none does.
-    static QString assetResource(const QString& assetPath);
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -34,7 +34,8 @@ public:
     // brought back.
     virtual bool isAvailable() const = 0;
 
-    // `assetPath` is the asset's path in the source tree, e.g. "assets/images/app_icon.ico".
+    // `assetPath` is the asset's path in the source tree, e.g. "assets/images/app_icon.ico"
+    // (`Assets::appIconAsset`); it is found among the resources by `Assets::resourcePath`.
     virtual QCoro::Task<void> setIcon(QString assetPath) = 0;
     // The desktop shows the tooltip as `desktopText` makes it (common/desktop_text.h).
     virtual QCoro::Task<void> setToolTip(QString toolTip) = 0;

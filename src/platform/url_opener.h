@@ -46,8 +46,9 @@ public:
     // application of the system takes it) emits `notOpened`.
     Q_INVOKABLE bool open(const QString& address);
 
-    // Replaces the system opener; nullptr restores it. The opener must outlive its use. No caller
-    // in the program; tests use it.
+    // Replaces the system opener; nullptr restores it. The opener must outlive its use.
+    // Looks odd, keep it: the program keeps the system's; RecordingOpener (tests/support) and
+    // test_url_opener put theirs here.
     void setOpener(UrlOpener* opener);
 
 signals:

@@ -77,7 +77,8 @@ public:
     explicit DependencyList(std::vector<Dependency> entries)
         : entries_(std::move(entries)) {}
 
-    // No caller in the program; tests use it.
+    // Looks odd, keep it: the program finds entries by type only; test_executor and
+    // test_initialize_dependencies read the list in step order, the empty entry of step 2 too.
     const std::vector<Dependency>& entries() const { return entries_; }
     std::size_t size() const { return entries_.size(); }
 

@@ -189,6 +189,7 @@ QCoro::Task<void> InitializationExecutor::_catchExceptions() {
             }
         });
     } catch (...) {
+        // Looks odd, keep it: log readers know a failed hook installation by this bare word.
         Log::error(QStringLiteral("error"));
     }
     co_return;

@@ -89,8 +89,9 @@ public:
     // installing fail, logs "error" and completes normally.
     QCoro::Task<void> _catchExceptions();
 
-    // The observable part. No caller in the program adds a listener or asks `isRunning`; tests
-    // do.
+    // The observable part. Looks odd, keep it: nothing in the program listens or asks
+    // `isRunning`; test_executor checks when listeners are told, test_crash_reporter waits on
+    // `isRunning`.
     int addListener(Listener listener);
     void removeListener(int id);
     void notifyListeners();

@@ -29,6 +29,9 @@ struct DataServices {
     DataRepository repository;
 };
 
+// Looks odd, keep it: nothing reads this logger back, but it is the first of the five entries,
+// whose progress line "Initialization | 1/5 (20%) | StructuredLogger" and place in the list
+// test_initialize_dependencies checks.
 QCoro::Task<Dependency> structuredLogger() {
     co_return Dependency(std::make_unique<StructuredLogger>());
 }

@@ -2,6 +2,7 @@
 
 #include "common/log.h"
 #include "common/spawn.h"
+#include "generated/assets.h"
 #include "generated/l10n.h"
 #include "platform/platform_registration.h"
 
@@ -32,7 +33,7 @@ QCoro::Task<void> PlatformInit::_desktopInitialization(WindowService& window, Tr
     std::function<void()> showWhenReady = [service] { spawn(service->show()); };
     co_await window.showWhenReady(options, showWhenReady);
 
-    const QString icon = QString::fromLatin1(appIconAsset);
+    const QString icon = Assets::appIconAsset();
     co_await tray.setIcon(icon);
     const QString toolTip = texts.mediaItemAlbum();
     co_await tray.setToolTip(toolTip);

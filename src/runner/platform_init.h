@@ -9,8 +9,6 @@
 // title, show, tray icon and tooltip, maximize.
 class PlatformInit {
 public:
-    static constexpr const char* appIconAsset = "assets/images/app_icon.ico";
-
     // On the desktop this is `_desktopInitialization`.
     static QCoro::Task<void> platformInitialization(WindowService& window, TrayService& tray);
 

@@ -209,6 +209,7 @@ Item {
                         viber: root.viewModel.viber
                         whatsapp: root.viewModel.whatsapp
                         onTogglePlay: root.viewModel.togglePlay()
+                        onPausePlay: root.viewModel.pausePlay()
                         volume: root.viewModel.volume
                         muted: root.viewModel.muted
                         onStepVolume: (notches) => root.viewModel.stepVolume(notches)

@@ -20,7 +20,6 @@ private slots:
         LogRecorder log;
         App app;
         QCOMPARE(app.homeViewModel(), nullptr);
-        QCOMPARE(app.homeBloc(), nullptr);
         QCOMPARE(log.lines(LogLevel::Error).size(), 1);
         QVERIFY2(log.lines(LogLevel::Error).first().contains(QStringLiteral("Out of scope")),
                  qPrintable(log.lines(LogLevel::Error).first()));

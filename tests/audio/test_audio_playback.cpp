@@ -1,5 +1,6 @@
 // The real player (QMediaPlayer + QAudioOutput through QtAudioStreamPlayer) on a real live stream
-// from the local stream server, heard through the PulseAudio null sink's monitor.
+// from the local stream server, heard through the PulseAudio null sink's monitor. How Qt's player
+// behaves on a live stream, which these tests hold the adapter to: src/audio/README.md.
 #include "audio/audio_repository_windows.h"
 #include "audio/qt_audio_stream_player.h"
 #include "common/errors.h"
@@ -23,15 +24,17 @@ namespace {
 const QString kAudioDir = QStringLiteral(VELMORA_STREAM_AUDIO_DIR);
 constexpr int kHearWithinMs = 15000; // generous: the sink, the decoder and the burst vary
 
-// The real repository, with a note of when each ready report reached it.
+// The real repository over the real player, as the program makes them, with a note of when
+// each ready report reached it.
 struct Listening {
     QElapsedTimer& clock;
-    AudioRepositoryWindows repo;
+    QtAudioStreamPlayer* player = new QtAudioStreamPlayer; // owned by repo
+    AudioRepositoryWindows repo{std::unique_ptr<AudioStreamPlayer>(player)};
     QList<qint64> readyAt;
 
     explicit Listening(QElapsedTimer& c)
         : clock(c) {
-        QObject::connect(&repo.player(), &AudioStreamPlayer::stateChanged, &repo.player(),
+        QObject::connect(player, &AudioStreamPlayer::stateChanged, player,
                          [this](bool, State state) {
                              if (state == State::ready)
                                  readyAt << clock.elapsed();
@@ -294,7 +297,7 @@ private slots:
         const int before = server_.connectionCount();
         server_.dropListeners();
         // The buffered seconds play out, then the stream ends and the sink goes quiet.
-        QTRY_VERIFY_WITH_TIMEOUT(l.repo.player().processingState() == State::completed, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(l.player->processingState() == State::completed, 20000);
         RUN_TASK(l.repo.pause());
         const qint64 resumeAt = clock_.elapsed();
         RUN_TASK(l.repo.play()); // within the marker, but an ended stream can't resume: reconnect
@@ -334,7 +337,7 @@ private slots:
     void waitingForSoundUntilTheStreamSounds() {
         SinkRecorder& sink = *sink_;
         Listening l(clock_);
-        AudioStreamPlayer& player = l.repo.player();
+        AudioStreamPlayer& player = *l.player;
         QList<std::pair<qint64, bool>> changes;
         connect(&player, &AudioStreamPlayer::waitingForSoundChanged, this, [&](bool waiting) {
             changes.append({clock_.elapsed(), waiting});

@@ -243,6 +243,11 @@ private slots:
         RUN_TASK(rig.repo.loadStream(bad));
         QCOMPARE(rig.repo.url(), bad);
         QCOMPARE(repositoryLines(log), QStringList{"stream loaded"});
+        // Swallowed, not lost: the reason is logged, before the sequence's last line.
+        const QString notLoaded = "Stream not loaded: Error: cannot load " + bad;
+        const QStringList info = log.lines(LogLevel::Info);
+        QVERIFY(info.indexOf(notLoaded) >= 0);
+        QCOMPARE(info.indexOf(notLoaded) + 1, info.indexOf("stream loaded"));
         // The sequence ended at the failure: no second pause after the source.
         QCOMPARE(rig.player->calls, (QStringList{"pause", "setUrl " + bad}));
 
@@ -251,6 +256,7 @@ private slots:
         QTest::qWait(int(2 * kMarker.count()));
         RUN_TASK(rig.repo.play()); // the reload fails again; play still starts the player
         QCOMPARE(rig.player->count("setUrl " + bad), 2);
+        QCOMPARE(log.count(LogLevel::Info, notLoaded), 2);
         QCOMPARE(rig.player->calls.last(), QStringLiteral("play"));
         QVERIFY(rig.player->playing());
     }

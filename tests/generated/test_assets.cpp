@@ -74,7 +74,7 @@ private slots:
     }
 
     void iconHoldsEverySize() {
-        QImageReader reader(Assets::appIconPath());
+        QImageReader reader(Assets::resourcePath(Assets::appIconAsset()));
         QCOMPARE(reader.format(), QByteArray("ico"));
         QList<int> sizes;
         for (int i = 0; i < reader.imageCount(); ++i) {

@@ -22,11 +22,16 @@ void settle(int ms = 150) {
 } // namespace
 
 Q_DECLARE_METATYPE(HttpAnswer)
+Q_DECLARE_METATYPE(PlaySource)
+Q_DECLARE_METATYPE(PlayRequest)
 
 class TestHomeBloc : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { useTestStandardPaths(); }
+    void initTestCase() {
+        useTestStandardPaths();
+        Log::openCaptureRegion(); // printed lines reach the log
+    }
 
     void startUpPublishesInOrder_data() {
         QTest::addColumn<QByteArray>("titleFile");
@@ -334,11 +339,18 @@ private slots:
         QTRY_COMPARE(rig.states.size(), 5);
         const int pauses = rig.audio.calls.count(QStringLiteral("pause"));
 
+        LogRecorder log;
         rig.server.setAnswer("/meta.json", HttpAnswer::error(404));
         // The poll's failure sends init, which pauses the audio first and then goes offline
         // (its own title reading fails too).
         QTRY_VERIFY(rig.bloc->state().isOffline());
         QVERIFY(rig.audio.calls.count(QStringLiteral("pause")) > pauses);
+        // The poll's failing reading says why.
+        const QStringList reasons = log.lines(LogLevel::Info).filter(QStringLiteral("Title not"));
+        QVERIFY(!reasons.isEmpty());
+        QVERIFY2(reasons.first().startsWith(QStringLiteral("Title not read: TransportError: ")) &&
+                     reasons.first().contains(QStringLiteral("/meta.json")),
+                 qPrintable(reasons.first()));
         settle(100); // start-ups that failing readings sent before that have run
         QCOMPARE(rig.bloc->state().config(), std::optional<AppConfig>(HomeBloc::emptyConfig()));
 
@@ -530,6 +542,45 @@ private slots:
         QCOMPARE(rig.states.size(), published);
     }
 
+    // Who may play or pause, and when: one rule for the view, the tray and the desktop's media
+    // controls.
+    void whoMayTogglePlay_data() {
+        QTest::addColumn<PlaySource>("source");
+        QTest::addColumn<PlayRequest>("request");
+        QTest::addColumn<QString>("state"); // "before init", "offline", "paused" or "playing"
+        QTest::addColumn<bool>("toggles");
+        const auto view = PlaySource::View, tray = PlaySource::Tray,
+                   controls = PlaySource::MediaControls;
+        const auto toggle = PlayRequest::Toggle, play = PlayRequest::Play,
+                   pause = PlayRequest::Pause;
+        QTest::newRow("view, offline") << view << toggle << "offline" << true;
+        QTest::newRow("view, before init") << view << toggle << "before init" << true;
+        QTest::newRow("view, pause while paused") << view << pause << "paused" << false;
+        QTest::newRow("view, pause while playing") << view << pause << "playing" << true;
+        QTest::newRow("view, play while playing") << view << play << "playing" << false;
+        QTest::newRow("tray, offline") << tray << toggle << "offline" << false;
+        QTest::newRow("tray, before init") << tray << toggle << "before init" << true;
+        QTest::newRow("tray, playing") << tray << toggle << "playing" << true;
+        QTest::newRow("controls, offline") << controls << toggle << "offline" << false;
+        QTest::newRow("controls, before init") << controls << toggle << "before init" << false;
+        QTest::newRow("controls, paused") << controls << toggle << "paused" << true;
+        QTest::newRow("controls, play while paused") << controls << play << "paused" << true;
+        QTest::newRow("controls, play while playing") << controls << play << "playing" << false;
+        QTest::newRow("controls, pause while playing") << controls << pause << "playing" << true;
+        QTest::newRow("controls, pause while paused") << controls << pause << "paused" << false;
+    }
+    void whoMayTogglePlay() {
+        QFETCH(PlaySource, source);
+        QFETCH(PlayRequest, request);
+        QFETCH(QString, state);
+        QFETCH(bool, toggles);
+        const HomeState shown =
+            HomeState().copyWith({.playInfo = PlayInfo(QString(), state == u"playing", true),
+                                  .isInited = state != u"before init",
+                                  .isOffline = state == u"offline"});
+        QCOMPARE(HomeBloc::mayTogglePlay(shown, source, request), toggles);
+    }
+
     void trayTogglePlay() {
         HomeRig rig;
         rig.startUp();
@@ -593,6 +644,7 @@ private slots:
         settle();
         rig.audio.calls.clear();
         rig.audio.wait = 100ms; // the next press comes while the audio still works on this one
+        LogRecorder log;
         for (const QString& sender : senders) {
             if (sender == QLatin1String("tray"))
                 rig.tray.clickKey(QStringLiteral("toggle_play"));
@@ -603,6 +655,8 @@ private slots:
         QTRY_COMPARE(rig.audio.calls, audio);
         settle(300);
         QCOMPARE(rig.audio.calls, audio);
+        // Every press, from the view or the tray, prints its "1" for the log's readers.
+        QCOMPARE(log.count(LogLevel::Info, "1"), senders.size());
         const bool playing = audio.constLast() == QLatin1String("play");
         QCOMPARE(rig.bloc->state().playInfo().isPlaying(), playing);
         QCOMPARE(rig.listener->label(CustomTrayListener::TogglePlay), playing ? kPause : kPlay);
@@ -707,29 +761,37 @@ private slots:
         QVERIFY(rig.audio.calls.isEmpty());
     }
 
+    // `notLoaded`: how the info line that gives a failure's reason begins; empty: no such line.
     void selectDay_data() {
         QTest::addColumn<int>("index");
         QTest::addColumn<HttpAnswer>("dayFile");
         QTest::addColumn<QStringList>("changes");
+        QTest::addColumn<QString>("notLoaded");
         QTest::newRow("first day")
             << 0 << HttpAnswer::text(station::day1)
-            << QStringList{"loading:true day:0/entries:none", "loading:false day:0/entries:1"};
-        QTest::newRow("beyond the list") << 2 << HttpAnswer::text(station::day1)
-                                         << QStringList{"loading:true day:2/entries:none"};
+            << QStringList{"loading:true day:0/entries:none", "loading:false day:0/entries:1"}
+            << QString();
+        QTest::newRow("beyond the list")
+            << 2 << HttpAnswer::text(station::day1)
+            << QStringList{"loading:true day:2/entries:none"} << QString();
         QTest::newRow("negative") << -1 << HttpAnswer::text(station::day1)
-                                  << QStringList{"loading:true day:-1/entries:none"};
+                                  << QStringList{"loading:true day:-1/entries:none"} << QString();
         QTest::newRow("day file missing")
-            << 0 << HttpAnswer::error(404) << QStringList{"loading:true day:0/entries:none"};
+            << 0 << HttpAnswer::error(404) << QStringList{"loading:true day:0/entries:none"}
+            << "Schedule of day 0 not loaded: TransportError: ";
         QTest::newRow("broken day file") << 0 << HttpAnswer::text("{\"meta\": \"x\"}\n")
-                                         << QStringList{"loading:true day:0/entries:none"};
+                                         << QStringList{"loading:true day:0/entries:none"}
+                                         << "Schedule of day 0 not loaded: FormatError: ";
         QTest::newRow("empty day file")
             << 0 << HttpAnswer::text("")
-            << QStringList{"loading:true day:0/entries:none", "loading:false day:0/entries:0"};
+            << QStringList{"loading:true day:0/entries:none", "loading:false day:0/entries:0"}
+            << QString();
     }
     void selectDay() {
         QFETCH(int, index);
         QFETCH(HttpAnswer, dayFile);
         QFETCH(QStringList, changes);
+        QFETCH(QString, notLoaded);
         LogRecorder log;
         HomeRig rig;
         rig.startUp();
@@ -739,8 +801,16 @@ private slots:
         QTRY_COMPARE(rig.states.size(), 5 + changes.size());
         settle();
         QCOMPARE(describeChanges(rig.states.mid(5), rig.states.at(4)), changes);
-        // Failures after the loading state are dropped quietly.
+        // A failure after the loading state is no error: its reason is one info line.
         QVERIFY(log.lines(LogLevel::Error).isEmpty());
+        const QStringList reasons =
+            log.lines(LogLevel::Info).filter(QStringLiteral("Schedule of day "));
+        if (notLoaded.isEmpty()) {
+            QVERIFY2(reasons.isEmpty(), qPrintable(reasons.join(u'\n')));
+        } else {
+            QCOMPARE(reasons.size(), 1);
+            QVERIFY2(reasons.first().startsWith(notLoaded), qPrintable(reasons.first()));
+        }
     }
 
     void slowDayDoesNotOverwriteALaterSelection() {

@@ -153,6 +153,8 @@ private slots:
 
         QVERIFY(QMetaObject::invokeMethod(&model, "togglePlay"));
         QTRY_VERIFY(model.property("isPlaying").toBool());
+        QVERIFY(QMetaObject::invokeMethod(&model, "pausePlay"));
+        QTRY_VERIFY(!model.property("isPlaying").toBool());
 
         QVERIFY(QMetaObject::invokeMethod(&model, "toggleQuality", Q_ARG(bool, false)));
         QTRY_VERIFY(!model.property("isBestQuality").toBool());

@@ -23,6 +23,7 @@ QtObject {
     property var calls: []
 
     function togglePlay() { calls = calls.concat([["togglePlay"]]) }
+    function pausePlay() { calls = calls.concat([["pausePlay"]]) }
     function toggleQuality(isBestQuality) { calls = calls.concat([["toggleQuality", isBestQuality]]) }
     function selectDay(index) { calls = calls.concat([["selectDay", index]]) }
     function stepVolume(notches) { calls = calls.concat([["stepVolume", notches]]) }

@@ -599,16 +599,19 @@ TestCase {
         compare([fish.volume, fish.muted], [35, true])
     }
 
-    function test_pauseKeyOnlyPauses() {
+    // The Play key presses the face; the Pause key asks to pause, which the state machine's rule
+    // grants only while playing (test_home_bloc).
+    function test_pauseKeyOnlyAsksToPause() {
         const builder = shownFrame(532, 768)
         const fish = findChild(builder.frame, "fishButton")
         const pause = findChild(fish, "pauseKey"), play = findChild(fish, "playKey")
         compare(play.sequences, ["Media Play", "Toggle Media Play/Pause"])
-        verify(play.enabled)
         compare(pause.sequence, "Media Pause")
-        verify(!pause.enabled)
-        builder.model.isPlaying = true
-        verify(pause.enabled)
+        verify(play.enabled && pause.enabled)
+        builder.model.calls = []
+        pause.activated()
+        play.activated()
+        compare(builder.model.calls, [["pausePlay"], ["togglePlay"]])
     }
 
     // Screen readers hear states: the selected tab and day, the switch's position. (The roles,

@@ -22,6 +22,8 @@ Item {
     property bool isConnecting: false
 
     signal clicked()
+    // The Pause key: a request to pause, which the state machine grants only while playing.
+    signal pausePressed()
     // The wheel over the face or the volume keys: `notches` steps, up for positive.
     signal volumeStepped(int notches)
     signal muteToggled()
@@ -140,8 +142,9 @@ Item {
         }
     }
 
-    // The media keys press the face while the window has the focus. A lone Play key toggles, as
-    // keyboards with one Play/Pause key send it; Pause only pauses.
+    // The media keys while the window has the focus. A lone Play key presses the face, as
+    // keyboards with one Play/Pause key send it; Pause asks to pause (HomeBloc::mayTogglePlay
+    // decides, as for every control that plays or pauses).
     Shortcut {
         objectName: "playKey"
         sequences: ["Media Play", "Toggle Media Play/Pause"]
@@ -152,7 +155,6 @@ Item {
         objectName: "pauseKey"
         sequence: "Media Pause"
         context: Qt.WindowShortcut
-        enabled: root.isPlaying
-        onActivated: root.clicked()
+        onActivated: root.pausePressed()
     }
 }
