@@ -5,13 +5,11 @@
 #include "audio/qt_audio_stream_player.h"
 #include "common/errors.h"
 #include "common/first_page_latch.h"
-#include "stream_server.h"
 #include "support/http_test_server.h"
-#include "support/sink_recorder.h"
+#include "support/real_player_fixture.h"
 #include "support/task_runner.h"
 #include "support/test_env.h"
 
-#include <QFileInfo>
 #include <QHostAddress>
 #include <QTcpServer>
 #include <QTest>
@@ -21,8 +19,7 @@ using namespace std::chrono_literals;
 using State = AudioStreamPlayer::ProcessingState;
 
 namespace {
-const QString kAudioDir = QStringLiteral(VELMORA_STREAM_AUDIO_DIR);
-constexpr int kHearWithinMs = 15000; // generous: the sink, the decoder and the burst vary
+constexpr int kHearWithinMs = RealPlayerFixture::kHearWithinMs;
 
 // The real repository over the real player, as the program makes them, with a note of when
 // each ready report reached it.
@@ -45,34 +42,13 @@ struct Listening {
 
 class TestAudioPlayback : public QObject {
     Q_OBJECT
-    StreamServer server_;
-    QElapsedTimer clock_;
-    std::unique_ptr<SinkRecorder> sink_;
-
-    // Nothing heard for the last half second.
-    bool quietNow() const {
-        const qint64 now = clock_.elapsed();
-        return sink_->peakBetween(now - 500, now) == 0;
-    }
+    RealPlayerFixture real_;
+    StreamServer& server_ = real_.streams;
+    QElapsedTimer& clock_ = real_.clock;
 
 private slots:
-    void initTestCase() {
-        useTestStandardPaths();
-        Log::openCaptureRegion();
-        clock_.start();
-        QVERIFY2(qEnvironmentVariableIsSet("PULSE_SERVER"),
-                 "needs the null sink: run inside scripts/with-desktop");
-        const QString mp3 = kAudioDir + "/stream.mp3";
-        const QString ogg = kAudioDir + "/stream.ogg";
-        QVERIFY(server_.addMountFromFile("/hi.mp3", mp3, "audio/mpeg", 128000.0 / 8));
-        QVERIFY(server_.addMountFromFile("/hi.ogg", ogg, "audio/ogg",
-                                         StreamServer::rateOf(QFileInfo(ogg).size(), 10.0), true));
-        QVERIFY(server_.listen());
-        sink_ = std::make_unique<SinkRecorder>(clock_);
-        QVERIFY(sink_->start());
-    }
-
-    void cleanupTestCase() { sink_.reset(); }
+    void initTestCase() { real_.start({"/hi.mp3"}, {"/hi.ogg"}); }
+    void cleanupTestCase() { real_.stop(); }
 
     // The media backend starts with the first address, not with the player (which is made
     // before the window's first frame); before that, pause, play and volume are kept.
@@ -91,11 +67,13 @@ private slots:
         QCOMPARE(player.volume(), 0.0);
         const qint64 playAt = clock_.elapsed();
         RUN_TASK(player.play());
-        QTest::qWait(2000);
-        QCOMPARE(sink_->peakBetween(playAt, clock_.elapsed()), 0); // the volume set before holds
+        // The stream plays (its position moves on), and for a second more: none of it is heard.
+        QTRY_VERIFY_WITH_TIMEOUT(!player.waitingForSound(), kHearWithinMs);
+        QTest::qWait(1000); // negative check: nothing heard while it plays
+        QVERIFY(real_.silentBetween(playAt, clock_.elapsed())); // the volume set before holds
         player.setVolume(1.0);
         const qint64 loudAt = clock_.elapsed();
-        QTRY_VERIFY_WITH_TIMEOUT(sink_->firstSoundAfter(loudAt).has_value(), kHearWithinMs);
+        QTRY_VERIFY_WITH_TIMEOUT(real_.sink->firstSoundAfter(loudAt).has_value(), kHearWithinMs);
         RUN_TASK(player.pause());
         RUN_TASK(player.setUrl(server_.url("/hi.mp3")));
         QCOMPARE(log.lines(LogLevel::Info).filter("Media backend: ").size(), 1); // started once
@@ -108,14 +86,14 @@ private slots:
     }
     void playPauseAndResume() {
         QFETCH(QByteArray, path);
-        SinkRecorder& sink = *sink_;
+        SinkRecorder& sink = *real_.sink;
         Listening l(clock_);
         const int before = server_.connectionCount();
         RUN_TASK(l.repo.loadStream(server_.url(path)));
         QTRY_COMPARE(server_.connectionCount(), before + 1); // the address was tried
-        QTest::qWait(1500);
+        QTest::qWait(1500); // negative check: loaded, nothing is heard
         const qint64 playAt = clock_.elapsed();
-        QCOMPARE(sink.peakBetween(playAt - 1000, playAt), 0); // loaded, not playing: silent
+        QVERIFY(real_.silentBetween(playAt - 1000, playAt)); // loaded, not playing: silent
         QVERIFY(sink.sampleCount() > 0);
         // Prepared, never played: no paused connection is held, and play connects afresh.
         QCOMPARE(server_.listenerCount(), 0);
@@ -123,14 +101,14 @@ private slots:
         RUN_TASK(l.repo.play());
         QTRY_COMPARE(server_.connectionCount(), before + 2);
         QTRY_VERIFY_WITH_TIMEOUT(sink.firstSoundAfter(playAt).has_value(), kHearWithinMs);
-        QTest::qWait(1500);
+        QTest::qWait(1500); // the second of sound measured next
         const qint64 pauseAt = clock_.elapsed();
         QVERIFY(sink.rmsBetween(pauseAt - 1000, pauseAt) > 0.05); // steady sound while playing
 
         RUN_TASK(l.repo.pause());
-        QTest::qWait(1300);
+        QTest::qWait(1300); // negative check: silent a second, from 300 ms after the pause
         const qint64 resumeAt = clock_.elapsed();
-        QCOMPARE(sink.peakBetween(resumeAt - 1000, resumeAt), 0); // pause silences
+        QVERIFY(real_.silentBetween(resumeAt - 1000, resumeAt)); // pause silences
         const int connections = server_.connectionCount();
 
         // Within the pause marker: a stream that has played resumes on its connection, and the
@@ -140,7 +118,8 @@ private slots:
         const auto ready = std::find_if(l.readyAt.begin(), l.readyAt.end(),
                                         [resumeAt](qint64 t) { return t >= resumeAt; });
         QVERIFY2(ready != l.readyAt.end(), "no ready report after the resume");
-        QTest::qWait(1500);
+        QTest::qWait(1500); // the resume's first moments and a second of sound, measured next
+        QTRY_VERIFY(sink.lastArrival() > *ready + 500);
         // What the sink still held from before the pause may play at once (a few tens of ms);
         // then the muted moments follow: measured here 120-140 ms of silence with the mute,
         // none without it.
@@ -161,7 +140,7 @@ private slots:
         latch.close(1h);
         QtAudioStreamPlayer player;
         auto load = startTask(player.setUrl(server_.url("/hi.mp3")));
-        QTest::qWait(500);
+        QTest::qWait(500); // negative check: the load does not end while the latch is shut
         const bool waited = !load->done;
         const qsizetype startedEarly = log.lines(LogLevel::Info).filter("Media backend: ").size();
         latch.open();
@@ -182,7 +161,7 @@ private slots:
     }
     void pauseWhileLoadingEndsTheLoad() {
         QFETCH(QString, kind);
-        SinkRecorder& sink = *sink_;
+        SinkRecorder& sink = *real_.sink;
         HttpTestServer http;
         http.setAnswer("/hang.mp3", HttpAnswer::hang());
         QVERIFY(http.listen());
@@ -210,10 +189,10 @@ private slots:
     // into the player's factor, 0.0625 of the amplitude), mute is silent, unmute brings the
     // level back, and the silent moments of a resume end at the listener's level, not at full.
     void theListenersLevelIsHeard() {
-        SinkRecorder& sink = *sink_;
+        SinkRecorder& sink = *real_.sink;
         Listening l(clock_);
         // The RMS of what the sink plays over the next 1.5 s, from 0.7 s after now (past the
-        // sink's lag behind a change).
+        // sink's lag behind a change): a measurement over a time, so its waits are fixed.
         const auto levelSoon = [&] {
             QTest::qWait(700);
             const qint64 from = clock_.elapsed();
@@ -225,7 +204,7 @@ private slots:
         const qint64 playAt = clock_.elapsed();
         RUN_TASK(l.repo.play());
         QTRY_VERIFY_WITH_TIMEOUT(sink.firstSoundAfter(playAt).has_value(), kHearWithinMs);
-        QTest::qWait(1000);
+        QTest::qWait(1000); // past the start's muted moments, before measuring
         const double full = levelSoon();
         QVERIFY2(full > 0.05, qPrintable(QString::number(full)));
 
@@ -237,10 +216,10 @@ private slots:
                  qPrintable(QStringLiteral("%1 of %2: %3").arg(quarter).arg(full).arg(ratio)));
 
         l.repo.setListenerVolume(ListenerVolume{25, true});
-        QTest::qWait(700);
+        QTest::qWait(700); // past the sink's lag
         const qint64 mutedFrom = clock_.elapsed();
-        QTest::qWait(1000);
-        QCOMPARE(sink.peakBetween(mutedFrom, clock_.elapsed()), 0);
+        QTest::qWait(1000); // negative check: a second of nothing, muted
+        QVERIFY(real_.silentBetween(mutedFrom, clock_.elapsed()));
 
         l.repo.setListenerVolume(ListenerVolume{25, false});
         const double back = levelSoon() / full;
@@ -248,11 +227,11 @@ private slots:
 
         // Pause and resume: the ready report silences, 200 ms later the quarter level returns.
         RUN_TASK(l.repo.pause());
-        QTest::qWait(1000);
+        QTest::qWait(1000); // a short pause, within the pause marker
         const qint64 resumeAt = clock_.elapsed();
         RUN_TASK(l.repo.play());
         QTRY_VERIFY_WITH_TIMEOUT(sink.firstSoundAfter(resumeAt).has_value(), kHearWithinMs);
-        QTest::qWait(500);
+        QTest::qWait(500); // past the resume's 200 ms of silence, before measuring
         const double resumed = levelSoon() / full;
         QVERIFY2(resumed > expected / 2 && resumed < expected * 2,
                  qPrintable(QString::number(resumed)));
@@ -260,16 +239,16 @@ private slots:
         // Muted, a resume stays silent after its 200 ms.
         l.repo.setListenerVolume(ListenerVolume{25, true});
         RUN_TASK(l.repo.pause());
-        QTest::qWait(1000);
+        QTest::qWait(1000); // a short pause, within the pause marker
         RUN_TASK(l.repo.play());
-        QTest::qWait(2000);
+        QTest::qWait(2000); // negative check: nothing heard after the resume's 200 ms
         const qint64 now = clock_.elapsed();
-        QCOMPARE(sink.peakBetween(now - 1500, now), 0);
+        QVERIFY(real_.silentBetween(now - 1500, now));
         RUN_TASK(l.repo.pause());
     }
 
     void longPauseOpensANewConnection() {
-        SinkRecorder& sink = *sink_;
+        SinkRecorder& sink = *real_.sink;
         Listening l(clock_);
         RUN_TASK(l.repo.loadStream(server_.url("/hi.mp3")));
         const qint64 playAt = clock_.elapsed();
@@ -277,7 +256,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(sink.firstSoundAfter(playAt).has_value(), kHearWithinMs);
         QCOMPARE(server_.listenerCount(), 1);
         RUN_TASK(l.repo.pause());
-        QTest::qWait(4500);
+        QTest::qWait(4500); // a pause longer than the pause marker
         const int paused = server_.connectionCount();
         const qint64 resumeAt = clock_.elapsed();
         RUN_TASK(l.repo.play()); // the reload tries the address, the player connects
@@ -288,7 +267,7 @@ private slots:
     }
 
     void playAfterTheServerDroppedTheStreamReconnects() {
-        SinkRecorder& sink = *sink_;
+        SinkRecorder& sink = *real_.sink;
         Listening l(clock_);
         RUN_TASK(l.repo.loadStream(server_.url("/hi.mp3")));
         const qint64 playAt = clock_.elapsed();
@@ -313,18 +292,18 @@ private slots:
 #if !defined(Q_OS_LINUX)
         QSKIP("the backend's messages come through the pump only where Qt runs a GLib loop");
 #endif
-        SinkRecorder& sink = *sink_;
+        SinkRecorder& sink = *real_.sink;
         QtAudioStreamPlayer player(20s, 1h, MediaMessagePump::Beats{20ms, 1h, 3s});
         RUN_TASK(player.setUrl(server_.url("/hi.mp3")));
         const qint64 playAt = clock_.elapsed();
         RUN_TASK(player.play());
         QTRY_VERIFY_WITH_TIMEOUT(sink.firstSoundAfter(playAt).has_value(), kHearWithinMs);
-        QTest::qWait(3500); // past the quick beats of the play
+        QTest::qWait(3500); // past the 3 s of quick beats after the play
         server_.dropListeners();
         // The buffered seconds play out and the stream ends: the sink goes quiet.
-        QTRY_VERIFY_WITH_TIMEOUT(quietNow(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(real_.quietNow(), 20000);
         // Its end has reached the sink, and the message on it waits for the pump.
-        QTest::qWait(3000);
+        QTest::qWait(3000); // negative check: not reported meanwhile
         QVERIFY(player.processingState() != State::completed);
         QTRY_VERIFY_WITH_TIMEOUT(
             (player.messagePump().dispatch(), player.processingState() == State::completed), 20000);
@@ -335,7 +314,7 @@ private slots:
     // leaves a held stream alone.
     // Waiting for sound: from play until the stream sounds, never while paused or loaded only.
     void waitingForSoundUntilTheStreamSounds() {
-        SinkRecorder& sink = *sink_;
+        SinkRecorder& sink = *real_.sink;
         Listening l(clock_);
         AudioStreamPlayer& player = *l.player;
         QList<std::pair<qint64, bool>> changes;
@@ -343,7 +322,7 @@ private slots:
             changes.append({clock_.elapsed(), waiting});
         });
         RUN_TASK(l.repo.loadStream(server_.url("/hi.mp3")));
-        QTest::qWait(500);
+        QTest::qWait(500);                  // negative check: loaded, it does not start waiting
         QVERIFY(!player.waitingForSound()); // loaded, not asked to play
         QVERIFY(!l.repo.isWaitingForSound());
 
@@ -361,7 +340,7 @@ private slots:
                  qPrintable(QStringLiteral("waiting ended at %1 ms, heard at %2 ms")
                                 .arg(changes[1].first - playAt)
                                 .arg(heardAt - playAt)));
-        QTest::qWait(1500);
+        QTest::qWait(1500);                   // negative check: it does not start waiting again
         QVERIFY(!l.repo.isWaitingForSound()); // while it plays on
 
         RUN_TASK(l.repo.pause());
@@ -370,9 +349,12 @@ private slots:
     }
 
     void aStalledStreamIsConnectedAgain() {
-        SinkRecorder& sink = *sink_;
+        SinkRecorder& sink = *real_.sink;
         LogRecorder log;
-        auto* player = new QtAudioStreamPlayer(20s, 3s);
+        // A reconnected stream that has not sounded within the limit is rightly connected again;
+        // 3 s was too short for one to start on a loaded machine.
+        constexpr auto kStallLimit = 6s;
+        auto* player = new QtAudioStreamPlayer(20s, kStallLimit);
         AudioRepositoryWindows repo{std::unique_ptr<AudioStreamPlayer>(player)};
         RUN_TASK(repo.loadStream(server_.url("/hi.mp3")));
         const qint64 playAt = clock_.elapsed();
@@ -383,14 +365,14 @@ private slots:
         server_.holdListeners();
         // The buffered audio plays out and the sink goes quiet, on the same connection; the
         // player says it waits for sound before the guard connects again.
-        QTRY_VERIFY_WITH_TIMEOUT(quietNow(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(real_.quietNow(), 20000);
         const qint64 quietAt = clock_.elapsed();
         QTRY_VERIFY_WITH_TIMEOUT(repo.isWaitingForSound(), 5000);
         QTRY_COMPARE_WITH_TIMEOUT(server_.connectionCount(), before + 1, 20000);
         QTRY_VERIFY_WITH_TIMEOUT(sink.firstSoundAfter(quietAt).has_value(), kHearWithinMs);
         QTRY_VERIFY_WITH_TIMEOUT(!repo.isWaitingForSound(), kHearWithinMs);
         QCOMPARE(log.lines(LogLevel::Info).filter("No sound for ").size(), 1);
-        QTest::qWait(1500);
+        QTest::qWait(1500); // the second of sound measured next
         const qint64 now = clock_.elapsed();
         QVERIFY(sink.rmsBetween(now - 1000, now) > 0.05);
 
@@ -398,7 +380,7 @@ private slots:
         server_.holdListeners();
         RUN_TASK(repo.pause());
         const int paused = server_.connectionCount();
-        QTest::qWait(5000);
+        QTest::qWait(int(std::chrono::milliseconds(kStallLimit).count()) + 2000); // negative check
         QCOMPARE(server_.connectionCount(), paused);
         QCOMPARE(log.lines(LogLevel::Info).filter("No sound for ").size(), 1);
     }
@@ -430,7 +412,7 @@ private slots:
         QVERIFY2(warnings[0].startsWith(QLatin1String("Refused the stream address ")),
                  qPrintable(warnings[0]));
         QVERIFY(!log.lines().join(u'\n').contains(QLatin1String("secret")));
-        QTest::qWait(500);
+        QTest::qWait(500); // negative check: nothing connects
         QCOMPARE(server_.connectionCount(), connections);
     }
 

@@ -82,7 +82,7 @@ private slots:
                 RUN_TASK(rig.repo.play());
             else if (step == "pause")
                 RUN_TASK(rig.repo.pause());
-            else
+            else // the time the script names, against the marker
                 QTest::qWait(int(step.mid(5).toDouble() * kMarker.count()));
         }
         QCOMPARE(rig.player->count("setUrl " + kUrl), loads);
@@ -104,7 +104,7 @@ private slots:
         RUN_TASK(rig.repo.loadStream(kUrl));
         RUN_TASK(rig.repo.play());
         RUN_TASK(rig.repo.pause());
-        QTest::qWait(int(2 * kMarker.count()));
+        QTest::qWait(int(2 * kMarker.count())); // a pause past the marker
         rig.player->holdLoads = true;
         log.clear();
         auto play = startTask(rig.repo.play());
@@ -118,7 +118,7 @@ private slots:
         QCOMPARE(rig.player->calls.last(), QStringLiteral("pause"));
         QVERIFY(!rig.player->playing());
         // Nothing starts it later either.
-        QTest::qWait(int(3 * kUnmute.count()));
+        QTest::qWait(int(3 * kUnmute.count())); // negative check
         QCOMPARE(rig.player->count("play"), 1);
     }
 
@@ -156,7 +156,7 @@ private slots:
         RUN_TASK(rig.repo.loadStream(address("A")));
         if (playingBefore)
             RUN_TASK(rig.repo.play());
-        QTest::qWait(int(3 * kUnmute.count()));
+        QTest::qWait(int(3 * kUnmute.count())); // the play's posted notifications come first
         const qsizetype before = rig.player->calls.size();
         const int plays = rig.player->count("play");
 
@@ -170,14 +170,14 @@ private slots:
             outcomes << startTask(noteWhenDone(std::move(task), &finished, request));
         }
         QTRY_VERIFY(rig.player->countStartingWith("setUrl") >= 2); // the first load is held
-        QTest::qWait(50); // whatever else would start meanwhile has started
+        QTest::qWait(50); // negative check: whatever else would start meanwhile has started
         rig.player->holdLoads = false;
         rig.player->releaseLoads();
         for (const auto& outcome : outcomes) {
             QTRY_VERIFY(outcome->done);
             QVERIFY(!outcome->failure);
         }
-        QTest::qWait(int(3 * kUnmute.count()));
+        QTest::qWait(int(3 * kUnmute.count())); // negative check: nothing more follows
 
         QCOMPARE(finished, requests);
         QCOMPARE(rig.player->playing(), playingAfter);
@@ -253,7 +253,7 @@ private slots:
 
         RUN_TASK(rig.repo.play());
         RUN_TASK(rig.repo.pause());
-        QTest::qWait(int(2 * kMarker.count()));
+        QTest::qWait(int(2 * kMarker.count())); // a pause past the marker
         RUN_TASK(rig.repo.play()); // the reload fails again; play still starts the player
         QCOMPARE(rig.player->count("setUrl " + bad), 2);
         QCOMPARE(log.count(LogLevel::Info, notLoaded), 2);
@@ -273,8 +273,8 @@ private slots:
         const QStringList lines = log.lines(LogLevel::Info);
         QCOMPARE(lines.mid(lines.indexOf("ready")),
                  (QStringList{"ready", "setting volume", "true"}));
-        QTest::qWait(int(4 * kUnmute.count()));
-        QCOMPARE(rig.player->volume, 0.0); // stays silent
+        QTest::qWait(int(4 * kUnmute.count())); // negative check
+        QCOMPARE(rig.player->volume, 0.0);      // stays silent
         QCOMPARE(rig.player->count("play"), 0);
     }
 
@@ -288,7 +288,7 @@ private slots:
         Rig rig;
         RUN_TASK(rig.repo.loadStream(kUrl));
         RUN_TASK(rig.repo.play());
-        QTest::qWait(int(3 * kUnmute.count())); // notifications of the play have settled
+        QTest::qWait(int(3 * kUnmute.count())); // the play's posted notifications come first
         if (!stillPlaying)
             rig.player->forcePlaying(false);
         const qsizetype before = rig.player->calls.size();
@@ -299,7 +299,7 @@ private slots:
             stillPlaying ? QStringList{"volume 0", "volume 1"}
                          : QStringList{"volume 0", "volume 1", "play", "volume 0", "volume 1"};
         QTRY_COMPARE(rig.player->calls.mid(before), expected);
-        QTest::qWait(int(3 * kUnmute.count()));
+        QTest::qWait(int(3 * kUnmute.count())); // negative check: nothing more follows
         QCOMPARE(rig.player->calls.mid(before), expected);
         QVERIFY(rig.player->playing());
     }
@@ -316,11 +316,11 @@ private slots:
         Rig rig;
         RUN_TASK(rig.repo.loadStream(kUrl));
         RUN_TASK(rig.repo.play());
-        QTest::qWait(int(3 * kUnmute.count()));
+        QTest::qWait(int(3 * kUnmute.count())); // the play's posted notifications come first
         rig.player->report(State::ready);
         rig.player->report(State(next)); // delivered right after the ready one
         QTRY_COMPARE(rig.player->volume, 0.0);
-        QTest::qWait(int(4 * kUnmute.count()));
+        QTest::qWait(int(4 * kUnmute.count())); // negative check: no unmute follows
         QCOMPARE(rig.player->volume, 0.0);
         QCOMPARE(rig.player->count("volume 1"), 0);
         // A later ready report followed by quiet brings the sound back.
@@ -348,15 +348,15 @@ private slots:
         Rig rig;
         RUN_TASK(rig.repo.loadStream(kUrl));
         RUN_TASK(rig.repo.play());
-        QTest::qWait(int(3 * kUnmute.count()));
+        QTest::qWait(int(3 * kUnmute.count())); // the play's posted notifications come first
         rig.repo.setListenerVolume(ListenerVolume{percent, muted});
         QVERIFY(qAbs(rig.player->volume - expected) < 1e-4); // heard at once
         rig.player->report(State::ready);
         QTRY_COMPARE(rig.player->volume, 0.0);
         QTRY_VERIFY(rig.player->count("volume 0") >= 1);
-        QTest::qWait(int(4 * kUnmute.count()));
-        QVERIFY2(qAbs(rig.player->volume - expected) < 1e-4,
-                 qPrintable(QString::number(rig.player->volume)));
+        QTest::qWait(int(4 * kUnmute.count())); // past the unmute: muted stays at 0
+        QTRY_VERIFY2(qAbs(rig.player->volume - expected) < 1e-4,
+                     qPrintable(QString::number(rig.player->volume)));
         QCOMPARE(rig.player->count("volume 1"), expected == 1.0 ? 2 : 0); // never full otherwise
     }
 
@@ -365,7 +365,7 @@ private slots:
         Rig rig;
         RUN_TASK(rig.repo.loadStream(kUrl));
         RUN_TASK(rig.repo.play());
-        QTest::qWait(int(3 * kUnmute.count()));
+        QTest::qWait(int(3 * kUnmute.count())); // the play's posted notifications come first
         log.clear();
         rig.player->report(State::ready);
         QTRY_COMPARE(log.count(LogLevel::Info, "setting volume"), 1);
@@ -387,7 +387,7 @@ private slots:
         rig.player->report(State::ready);
         QTRY_COMPARE(rig.player->volume, 0.0);
         rig.repo.setListenerVolume(ListenerVolume{40, false});
-        QTest::qWait(int(3 * kUnmute.count()));
+        QTest::qWait(int(3 * kUnmute.count())); // negative check: not unmuted before a play
         QCOMPARE(rig.player->volume, 0.0);
         RUN_TASK(rig.repo.play());
         QTRY_COMPARE(rig.player->volume, (ListenerVolume{40, false}.linear()));
@@ -413,7 +413,7 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(Error, rig.repo.url());
         RUN_TASK(rig.repo.play()); // no marker yet: starts at once, nothing to reload
         RUN_TASK(rig.repo.pause());
-        QTest::qWait(int(2 * kMarker.count()));
+        QTest::qWait(int(2 * kMarker.count())); // a pause past the marker
         auto play = startTask(rig.repo.play());
         QTRY_VERIFY(play->done);
         QVERIFY(play->failure);
@@ -439,7 +439,7 @@ private slots:
         rig.player->report(State::ready);
         // That pause changes the playing flag, a second ready report, a second pause.
         QTRY_COMPARE(rig.player->count("pause"), pauses + 2);
-        QTest::qWait(int(3 * kUnmute.count()));
+        QTest::qWait(int(3 * kUnmute.count())); // negative check: no unmute follows
         QCOMPARE(rig.player->volume, 0.0);
         QCOMPARE(rig.player->count("volume 1"), 0);
         QCOMPARE(rig.player->count("pause"), pauses + 2);

@@ -60,7 +60,7 @@ private slots:
         // The listener presses play and waits: the guard tries again, once per stall limit.
         server_.clearRequests();
         QVERIFY(runTask(player.play()).succeeded());
-        QTest::qWait(kPlayingMs);
+        QTest::qWait(kPlayingMs); // the time the reconnections are counted over
         const int reconnects = int(
             std::count_if(log.messages().cbegin(), log.messages().cend(), [](const LogMessage& m) {
                 return m.message.startsWith(QStringLiteral("No sound for "));
@@ -75,7 +75,7 @@ private slots:
         // A pause stops the guard.
         QVERIFY(runTask(player.pause()).succeeded());
         const int lines = int(log.messages().size());
-        QTest::qWait(2500);
+        QTest::qWait(2500); // negative check: nothing more is logged
         QCOMPARE(int(log.messages().size()), lines);
     }
 };

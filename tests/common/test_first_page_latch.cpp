@@ -39,7 +39,7 @@ private slots:
         bool second = false;
         auto a = startTask(waitForThePage(first));
         auto b = startTask(waitForThePage(second));
-        QTest::qWait(200);
+        QTest::qWait(200); // negative check: neither wakes while the latch is shut
         QVERIFY(!first && !second);
         latch.open();
         latch.open();

@@ -157,7 +157,7 @@ private slots:
         // The running handler finishes its own steps; nothing queued or added later runs, and no
         // state is published.
         QTRY_COMPARE(m.trace.size(), 2);
-        QTest::qWait(50);
+        QTest::qWait(50); // negative check: nothing more runs
         QCOMPARE(m.trace, (QStringList{"running start", "running end"}));
         QCOMPARE(m.published, QList<int>{});
         QCOMPARE(m.container.state(), 0);
@@ -198,7 +198,7 @@ private slots:
             });
             c.add(1);
         }
-        QTest::qWait(20);
+        QTest::qWait(20); // negative check: the event dies with the container
         QVERIFY(!handled);
     }
 };

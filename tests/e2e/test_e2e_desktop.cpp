@@ -76,7 +76,12 @@ bool maximized(E2eSession& session) {
 bool hideIntoTray(E2eSession& session) {
     if (!session.chooseTrayEntry(3))
         return false;
-    QTest::qWait(500);
+    if (!eventually(
+            [&] {
+                return session.trayMenuLabels().value(3) == QStringLiteral("Не згортати в трей");
+            },
+            10000))
+        return false;
     E2eSession::run(QStringLiteral("wmctrl"),
                     {QStringLiteral("-i"), QStringLiteral("-c"), session.mainWindow()});
     return eventually([&] { return session.mainWindow().isEmpty(); }, 10000);
@@ -160,7 +165,7 @@ private slots:
 
         // Play while playing changes nothing; Pause pauses.
         QVERIFY(press(kPlayer, QStringLiteral("Play")));
-        QTest::qWait(1000);
+        QTest::qWait(1000); // negative check: nothing changes
         QCOMPARE(status(), QStringLiteral("Playing"));
         QVERIFY(press(kPlayer, QStringLiteral("Pause")));
         QVERIFY(eventually([] { return status() == QStringLiteral("Paused"); }, 10000));
@@ -202,7 +207,7 @@ private slots:
         QVERIFY(setVolume(0.5));
         QVERIFY2(eventually([] { return volume() == 0.5; }, 5000),
                  qPrintable(QString::number(volume())));
-        QTest::qWait(1000);
+        QTest::qWait(1000); // past the sink's and the recorder's lag behind the change
         const double half = session.soundLevel(2000);
         // 50 % on the perceptual scale is 0.15 of the amplitude; the programme varies.
         QVERIFY2(half > full * 0.05 && half < full * 0.35,
@@ -306,7 +311,7 @@ private slots:
         QVERIFY(eventually([&] { return maximized(session); }, 10000));
         QCOMPARE(session.player().state(), QProcess::Running);
         QCOMPARE(shownPlayerWindows(), 1);
-        QTest::qWait(1000);
+        QTest::qWait(1000); // negative check: the second start makes the first ask nothing more
         QCOMPARE(session.requests(QStringLiteral("/app-config.php")).size(), configRequests);
         QCOMPARE(session.requests(kHi).size(), streamRequests);
         QCOMPARE(fileText(settings), settingsBefore);

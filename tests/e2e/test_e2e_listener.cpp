@@ -55,15 +55,8 @@ struct Started {
     explicit Started(const QStringList& stationArguments = {}) {
         if (!session.startStation(stationArguments) || !session.startPlayer())
             return;
-        QElapsedTimer clock;
-        clock.start();
-        while (clock.elapsed() < kStartMs) {
-            if (E2eSession::face(session.windowShot()) == Face::Play) {
-                ok = true;
-                return;
-            }
-            QTest::qWait(500);
-        }
+        ok = eventually([this] { return E2eSession::face(session.windowShot()) == Face::Play; },
+                        kStartMs);
     }
     QString why() { return session.station().output() + session.playerOutput(); }
     Face face() { return E2eSession::face(session.windowShot()); }
@@ -98,7 +91,7 @@ private slots:
 
         // Back within a moment: the same connection plays on.
         QVERIFY(s.session.click(place::kPlayButton));
-        QTest::qWait(1000);
+        QTest::qWait(1000); // a short pause, within the pause marker
         QVERIFY(s.session.click(place::kPlayButton));
         QVERIFY(eventually([&] { return s.face() == Face::Pause; }, 10000));
         E2E_VERIFY_AUDIBLE(s.session);
@@ -110,7 +103,7 @@ private slots:
         QVERIFY(s.session.click(place::kPlayButton));
         QVERIFY(eventually([&] { return s.face() == Face::Play; }, 4000));
         E2E_VERIFY_SILENT(s.session);
-        QTest::qWait(int(std::max<qint64>(0, 5500 - pause.elapsed())));
+        QTest::qWait(int(std::max<qint64>(0, 5500 - pause.elapsed()))); // past the 4 s marker
         QVERIFY(s.session.click(place::kPlayButton));
         QVERIFY(eventually([&] { return s.streamRequests(kHi) == connections + 1; }, 15000));
         E2E_VERIFY_AUDIBLE(s.session);
@@ -124,7 +117,7 @@ private slots:
         QVERIFY(s.session.startRecording());
         QVERIFY(s.session.click(place::kPlayButton));
         QVERIFY(eventually([&] { return s.face() == Face::Pause; }, 10000));
-        QTest::qWait(1500);
+        E2E_VERIFY_AUDIBLE(s.session); // the high-quality stream plays: its request is in
         const qsizetype high = s.streamRequests(kHi);
         QCOMPARE(s.streamRequests(kLow), 0);
 
@@ -187,7 +180,9 @@ private slots:
         const QString next = QStringLiteral("Вечірній Бриз — Пісня для перевірки");
         QVERIFY(s.session.station().control(QStringLiteral("/control/title?text=") +
                                             QString::fromUtf8(QUrl::toPercentEncoding(next))));
-        // One poll period, and time to draw it on a loaded machine; then one picture.
+        // One poll period, and time to draw it on a loaded machine; then one picture. The time is
+        // what is checked, so it is waited out: a probe takes a second or more of OCR, and
+        // probing until then would leave the last picture short of it.
         QTest::qWait(4000 + 2000);
         QStringList seen;
         const bool shown =
@@ -211,43 +206,48 @@ private slots:
         QVERIFY(eventually(
             [&] { return E2eSession::tabSelected(s.session.windowShot(), place::kScheduleTab); },
             10000));
-        QTest::qWait(1000); // the rows are in
-        QImage shot = s.session.windowShot();
+        // Today's rows, latest first: they are in once they read so. The station may have put
+        // one more entry on air since the player read the day.
+        const QList<Entry> today = daySchedule(dayFolder + text(days.back(), "url"));
+        QVERIFY(!today.isEmpty());
+        const int rows = int(std::min<qsizetype>(3, today.size()));
+        QImage shot;
+        const auto todayBackwards = [&] {
+            shot = s.session.windowShot();
+            bool matches = false;
+            for (int skip = 0; skip <= 1 && !matches; ++skip) {
+                matches = true;
+                for (int row = 0; row < rows && matches; ++row) {
+                    const qsizetype index = today.size() - 1 - skip - row;
+                    if (index < 0)
+                        break;
+                    const Entry& e = today[index];
+                    matches = E2eSession::reads(shot, place::rowTitle(row), e.title) &&
+                              E2eSession::reads(shot, place::rowTime(row), e.time, digits, true);
+                }
+            }
+            return matches;
+        };
+        E2E_VERIFY_SEEN(eventually(todayBackwards, 10000), shot, "rows",
+                        "today's rows are not the day read backwards");
+
+        // On the same picture: six dated days and today's, and the "now playing" label.
         QVERIFY(!E2eSession::tabSelected(shot, place::kHomeTab));
         for (int i = 0; i < place::kDayButtons; ++i) {
             const QRect button(place::kDayButtonX[i] - 45, place::kDayButtonY - 13, 90, 26);
-            const bool today = i == place::kDayButtons - 1;
+            const bool isToday = i == place::kDayButtons - 1;
             QStringList seen;
             const bool read =
-                today ? E2eSession::reads(shot, button.adjusted(-10, 0, 10, 0),
-                                          QStringLiteral("СЬОГОДНІ"), {}, true, &seen)
-                      : E2eSession::reads(shot, button, text(days[std::size_t(i)], "date"), digits,
-                                          false, &seen);
+                isToday ? E2eSession::reads(shot, button.adjusted(-10, 0, 10, 0),
+                                            QStringLiteral("СЬОГОДНІ"), {}, true, &seen)
+                        : E2eSession::reads(shot, button, text(days[std::size_t(i)], "date"),
+                                            digits, false, &seen);
             E2E_VERIFY_SEEN(
                 read, shot, "days",
                 QStringLiteral("day %1 read as %2").arg(i).arg(seen.join(QLatin1String(" | "))));
         }
         QVERIFY(E2eSession::reads(shot, place::kNowPlayingLabel, QStringLiteral("ЗАРАЗ ГРАЄ"), {},
                                   true));
-
-        // Today's rows, latest first. The station may have put one more entry on air since the
-        // player read the day.
-        const QList<Entry> today = daySchedule(dayFolder + text(days.back(), "url"));
-        QVERIFY(!today.isEmpty());
-        const int rows = int(std::min<qsizetype>(3, today.size()));
-        bool matches = false;
-        for (int skip = 0; skip <= 1 && !matches; ++skip) {
-            matches = true;
-            for (int row = 0; row < rows && matches; ++row) {
-                const qsizetype index = today.size() - 1 - skip - row;
-                if (index < 0)
-                    break;
-                const Entry& e = today[index];
-                matches = E2eSession::reads(shot, place::rowTitle(row), e.title) &&
-                          E2eSession::reads(shot, place::rowTime(row), e.time, digits, true);
-            }
-        }
-        E2E_VERIFY_SEEN(matches, shot, "rows", "today's rows are not the day read backwards");
 
         // The day before: its last entries first, no "now playing" label.
         QVERIFY(s.session.click(QPoint(place::kDayButtonX[5], place::kDayButtonY)));
@@ -289,7 +289,7 @@ private slots:
                         "no offline face on Home");
         // Offline, the Schedule tab can't be opened.
         QVERIFY(s.session.click(place::kScheduleTab));
-        QTest::qWait(1000);
+        QTest::qWait(1000); // negative check: the tab does not open
         QVERIFY(E2eSession::tabSelected(s.session.windowShot(), place::kHomeTab));
 
         QVERIFY(s.session.station().control(QStringLiteral("/control/fault/none")));
@@ -321,11 +321,14 @@ private slots:
         QVERIFY(eventually([&] { return s.streamRequests(kLow) == 1; }, 10000));
 
         QVERIFY(s.session.chooseTrayEntry(3));
-        QTest::qWait(500);
-        QCOMPARE(s.session.trayMenuLabels(),
-                 QStringList({QStringLiteral("Показати вікно"), QStringLiteral("Пауза"),
-                              QStringLiteral("Висока якість"), QStringLiteral("Не згортати в трей"),
-                              QStringLiteral("Вийти")}));
+        const QStringList playingLabels = {QStringLiteral("Показати вікно"),
+                                           QStringLiteral("Пауза"), QStringLiteral("Висока якість"),
+                                           QStringLiteral("Не згортати в трей"),
+                                           QStringLiteral("Вийти")};
+        QStringList labels;
+        (void)eventually([&] { return (labels = s.session.trayMenuLabels()) == playingLabels; },
+                         10000);
+        QCOMPARE(labels, playingLabels);
 
         // Closing hides the window into the tray; it keeps playing there.
         const QString window = s.session.mainWindow();
@@ -344,10 +347,10 @@ private slots:
         QVERIFY(eventually([&] { return s.face() == Face::Play; }, 10000));
         E2E_VERIFY_SILENT(s.session);
         QVERIFY(s.session.chooseTrayEntry(2));
-        QTest::qWait(500);
         const QStringList back = {initial[0], initial[1], initial[2],
                                   QStringLiteral("Не згортати в трей"), initial[4]};
-        QCOMPARE(s.session.trayMenuLabels(), back);
+        (void)eventually([&] { return (labels = s.session.trayMenuLabels()) == back; }, 10000);
+        QCOMPARE(labels, back);
 
         QVERIFY(s.session.chooseTrayEntry(5));
         QVERIFY(

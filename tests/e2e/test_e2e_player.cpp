@@ -79,7 +79,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!session.requests(QStringLiteral("/meta/now.json")).isEmpty(),
                                  kStartMs);
         QVERIFY(session.station().control(QStringLiteral("/control/fault/down")));
-        QTest::qWait(8000);
+        QTest::qWait(8000); // the station stays away a while: the player goes offline and retries
         QVERIFY(session.station().control(QStringLiteral("/control/log/clear")));
         QVERIFY(session.station().control(QStringLiteral("/control/fault/none")));
         QTRY_VERIFY_WITH_TIMEOUT(!session.requests(QStringLiteral("/meta/now.json")).isEmpty(),

@@ -20,7 +20,7 @@ private slots:
         E2eSession session;
         QVERIFY2(session.startStation(), qPrintable(session.station().output()));
         QVERIFY(session.startPlayer());
-        QTest::qWait(5000);
+        QTest::qWait(5000); // negative check: it does not end within its start
         QVERIFY2(session.player().state() == QProcess::Running, qPrintable(session.playerOutput()));
         // Builds that log to the console (debug, sanitizers) show no failure while starting: no
         // error-level line and no view that failed to load.
@@ -72,7 +72,7 @@ private slots:
         QProcess play;
         play.start(QStringLiteral("paplay"), {tone});
         QVERIFY(play.waitForStarted(5000));
-        QTest::qWait(500);
+        QTest::qWait(500); // past the recorder's lag: what is measured is the tone
         const double loud = session.soundLevel(1500);
         play.waitForFinished(10000);
         QVERIFY2(loud > 0.1, qPrintable(QString::number(loud)));

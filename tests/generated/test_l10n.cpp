@@ -1,8 +1,10 @@
 #include "generated/l10n.h"
+#include "generated/text_table.h"
 #include "generated/texts.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
@@ -25,6 +27,15 @@ AppLocalizations loadLocale(const AppLocale& locale) {
 AppLocale lang(const char* language, std::optional<QString> region = std::nullopt) {
     return {QString::fromLatin1(language), std::move(region)};
 }
+// The `arg()` placeholders of a text (%1, %2 ...), sorted.
+QStringList placeholders(const QString& text) {
+    static const QRegularExpression placeholder(QStringLiteral("%\\d+"));
+    QStringList out;
+    for (const auto& match : placeholder.globalMatch(text))
+        out << match.captured();
+    out.sort();
+    return out;
+}
 } // namespace
 
 // The texts' state is process-wide and never reset: the first test sees the program as started.
@@ -40,84 +51,34 @@ private slots:
         QCOMPARE(texts.today(), QStringLiteral("Сьогодні"));
     }
 
+    // Every row of the texts table, as the table gives it: a row added there is checked here
+    // without being listed.
     void everyKeyInBothLanguages_data() {
         QTest::addColumn<TextGetter>("getter");
         QTest::addColumn<QString>("ukrainian");
         QTest::addColumn<QString>("russian");
-        QTest::newRow("appName") << &AppLocalizations::appName << QStringLiteral("Велмора")
-                                 << QStringLiteral("Велмора");
-        QTest::newRow("connecting")
-            << &AppLocalizations::connecting << QStringLiteral("Підключення…")
-            << QStringLiteral("Подключение…");
-        QTest::newRow("dailySchedule")
-            << &AppLocalizations::dailySchedule << QStringLiteral("Розклад дня")
-            << QStringLiteral("Расписание дня");
-        QTest::newRow("days") << &AppLocalizations::days << QStringLiteral("Дні")
-                              << QStringLiteral("Дни");
-        QTest::newRow("dontHideInTray")
-            << &AppLocalizations::dontHideInTray << QStringLiteral("Не згортати в трей")
-            << QStringLiteral("Не сворачивать в трей");
-        QTest::newRow("exit") << &AppLocalizations::exit << QStringLiteral("Вийти")
-                              << QStringLiteral("Выйти");
-        QTest::newRow("hideInTray")
-            << &AppLocalizations::hideInTray << QStringLiteral("Згортати в трей")
-            << QStringLiteral("Сворачивать в трей");
-        QTest::newRow("highQuality")
-            << &AppLocalizations::highQuality << QStringLiteral("Висока якість")
-            << QStringLiteral("Высокое качество");
-        QTest::newRow("home") << &AppLocalizations::home << QStringLiteral("Головна")
-                              << QStringLiteral("Главная");
-        QTest::newRow("linkNotOpened")
-            << &AppLocalizations::linkNotOpened << QStringLiteral("Не вдалося відкрити посилання")
-            << QStringLiteral("Не удалось открыть ссылку");
-        QTest::newRow("lowQuality")
-            << &AppLocalizations::lowQuality << QStringLiteral("Низька якість")
-            << QStringLiteral("Низкое качество");
-        QTest::newRow("mediaItemAlbum")
-            << &AppLocalizations::mediaItemAlbum << QStringLiteral("Радіо Велмора")
-            << QStringLiteral("Радио Велмора");
-        QTest::newRow("muted") << &AppLocalizations::muted << QStringLiteral("звук вимкнено")
-                               << QStringLiteral("звук выключен");
-        QTest::newRow("mutedAtLevel")
-            << &AppLocalizations::mutedAtLevel << QStringLiteral("звук вимкнено, гучність %1 %")
-            << QStringLiteral("звук выключен, громкость %1 %");
-        QTest::newRow("notificationTitle")
-            << &AppLocalizations::notificationTitle << QStringLiteral("Повідомлення від радіо")
-            << QStringLiteral("Уведомление от радио");
-        QTest::newRow("notificationsChannelDescription")
-            << &AppLocalizations::notificationsChannelDescription
-            << QStringLiteral("Повідомлення від радіо") << QStringLiteral("Уведомления от радио");
-        QTest::newRow("nowPlaying") << &AppLocalizations::nowPlaying << QStringLiteral("Зараз грає")
-                                    << QStringLiteral("Сейчас играет");
-        QTest::newRow("openApp") << &AppLocalizations::openApp << QStringLiteral("Відкрити")
-                                 << QStringLiteral("Открыть");
-        QTest::newRow("pause") << &AppLocalizations::pause << QStringLiteral("Пауза")
-                               << QStringLiteral("Пауза");
-        QTest::newRow("play") << &AppLocalizations::play << QStringLiteral("Грати")
-                              << QStringLiteral("Играть");
-        QTest::newRow("playlist") << &AppLocalizations::playlist << QStringLiteral("Плейлист")
-                                  << QStringLiteral("Плейлист");
-        QTest::newRow("radio") << &AppLocalizations::radio << QStringLiteral("Радіо")
-                               << QStringLiteral("Радио");
-        QTest::newRow("showWindow")
-            << &AppLocalizations::showWindow << QStringLiteral("Показати вікно")
-            << QStringLiteral("Показать окно");
-        QTest::newRow("stationSite")
-            << &AppLocalizations::stationSite << QStringLiteral("Сайт радіо")
-            << QStringLiteral("Сайт радио");
-        QTest::newRow("stationUnreachable")
-            << &AppLocalizations::stationUnreachable << QStringLiteral("Радіо недоступне")
-            << QStringLiteral("Радио недоступно");
-        QTest::newRow("today") << &AppLocalizations::today << QStringLiteral("Сьогодні")
-                               << QStringLiteral("Сегодня");
-        QTest::newRow("writeTo") << &AppLocalizations::writeTo << QStringLiteral("Написати в ефір")
-                                 << QStringLiteral("Написать в эфир");
+#define VELMORA_TEST_ROW(key, ukrainian, russian)                                                  \
+    QTest::newRow(#key) << &AppLocalizations::key << QString::fromUtf8(ukrainian)                  \
+                        << QString::fromUtf8(russian);
+        VELMORA_TEXTS(VELMORA_TEST_ROW)
+#undef VELMORA_TEST_ROW
     }
 
     void everyKeyInBothLanguages() {
         QFETCH(TextGetter, getter);
         QFETCH(QString, ukrainian);
         QFETCH(QString, russian);
+        // The table's rules: a lowerCamelCase key, both texts written out (no empty text, no
+        // space at either end), and the same placeholders in both, for `arg()` to fill.
+        const QString key = QString::fromLatin1(QTest::currentDataTag());
+        static const QRegularExpression camel(QStringLiteral("^[a-z][A-Za-z0-9]*$"));
+        QVERIFY2(camel.match(key).hasMatch(), "the key is not lowerCamelCase");
+        for (const QString& text : {ukrainian, russian}) {
+            QVERIFY2(!text.isEmpty(), "a text of the row is empty");
+            QCOMPARE(text.trimmed(), text);
+        }
+        QCOMPARE(placeholders(russian), placeholders(ukrainian));
+
         const AppLocalizations uk = loadLocale(lang("uk"));
         QCOMPARE((uk.*getter)(), ukrainian);
         const AppLocalizations ru = loadLocale(lang("ru"));
@@ -128,6 +89,37 @@ private slots:
         // The views read the same text through the property named by its key.
         const Texts views;
         QCOMPARE(views.property(QTest::currentDataTag()).toString(), russian);
+        // With no catalogue for the language, the Ukrainian text.
+        QCOMPARE((loadLocale(lang("de")).*getter)(), ukrainian);
+    }
+
+    // A few texts as the listener reads them, written out here: the table holds what the
+    // listener sees elsewhere in the tests (the tray menu, the play button).
+    void someTextsAsWritten_data() {
+        QTest::addColumn<TextGetter>("getter");
+        QTest::addColumn<QString>("ukrainian");
+        QTest::addColumn<QString>("russian");
+        QTest::newRow("connecting")
+            << &AppLocalizations::connecting << QStringLiteral("Підключення…")
+            << QStringLiteral("Подключение…");
+        QTest::newRow("dontHideInTray")
+            << &AppLocalizations::dontHideInTray << QStringLiteral("Не згортати в трей")
+            << QStringLiteral("Не сворачивать в трей");
+        QTest::newRow("mutedAtLevel")
+            << &AppLocalizations::mutedAtLevel << QStringLiteral("звук вимкнено, гучність %1 %")
+            << QStringLiteral("звук выключен, громкость %1 %");
+        QTest::newRow("play") << &AppLocalizations::play << QStringLiteral("Грати")
+                              << QStringLiteral("Играть");
+        QTest::newRow("today") << &AppLocalizations::today << QStringLiteral("Сьогодні")
+                               << QStringLiteral("Сегодня");
+    }
+
+    void someTextsAsWritten() {
+        QFETCH(TextGetter, getter);
+        QFETCH(QString, ukrainian);
+        QFETCH(QString, russian);
+        QCOMPARE((loadLocale(lang("uk")).*getter)(), ukrainian);
+        QCOMPARE((loadLocale(lang("ru")).*getter)(), russian);
     }
 
     void loadSetsTheCurrentLocaleName_data() {

@@ -15,7 +15,4 @@ velmora_add_test(test_fake_view_model SOURCES home/test_fake_view_model.cpp LABE
 # The state machine over the real player, heard through the null sink.
 velmora_add_test(test_home_playback SOURCES home/test_home_playback.cpp
     LABELS integration sound TIMEOUT 300)
-target_link_libraries(test_home_playback PRIVATE velmora_streaming velmora_sink_recorder)
-target_compile_definitions(test_home_playback PRIVATE
-    VELMORA_STREAM_AUDIO_DIR="${VELMORA_STREAM_AUDIO_DIR}")
-add_dependencies(test_home_playback velmora_stream_audio)
+target_link_libraries(test_home_playback PRIVATE velmora_real_player)

@@ -13,12 +13,6 @@ const QString kPause = QStringLiteral("Пауза");
 const QString kLowQuality = QStringLiteral("Низька якість");
 const QString kHighQuality = QStringLiteral("Висока якість");
 
-// Waits until the state machine has handled everything that is due now and published nothing
-// more for a while.
-void settle(int ms = 150) {
-    QTest::qWait(ms);
-}
-
 } // namespace
 
 Q_DECLARE_METATYPE(HttpAnswer)
@@ -57,7 +51,7 @@ private slots:
         rig.server.setAnswer("/meta.json", HttpAnswer::json(titleFile));
         rig.startUp();
         QTRY_COMPARE(rig.states.size(), changes.size());
-        settle();
+        quietFor(150ms); // negative check: nothing more is published
         QCOMPARE(describeChanges(rig.states), changes);
 
         const HomeState& last = rig.states.constLast();
@@ -82,8 +76,7 @@ private slots:
         HttpAnswer slowConfig = HttpAnswer::json(station::config());
         slowConfig.delayMs = 150;
         rig.server.setAnswer("/app-config.php", slowConfig);
-        rig.startUp();
-        QTRY_COMPARE(rig.states.size(), 5);
+        QVERIFY(rig.startUpAndSettle());
         // (This player pauses without a turn of the loop, so the title may come after isInited.)
         const QStringList changes = describeChanges(rig.states);
         QCOMPARE(changes.first(), QStringLiteral("config:hi"));
@@ -95,7 +88,7 @@ private slots:
         // The high-quality stream ends up loaded into a paused player.
         const QString setHi = "setUrl " + QString::fromUtf8(station::urlHi);
         QTRY_COMPARE(rig.player->count(setHi), 1);
-        settle();
+        quietFor(150ms); // negative check: nothing starts it
         QVERIFY(!rig.player->playing());
         QCOMPARE(rig.windowsAudio->url(), QString::fromUtf8(station::urlHi));
 
@@ -143,13 +136,13 @@ private slots:
         else
             rig.server.setAnswer(target, HttpAnswer::json(station::config()));
         QTRY_COMPARE(rig.states.size(), changes.size() + 5);
-        settle();
+        quietFor(150ms); // negative check: nothing more is published
         QCOMPARE(describeChanges(rig.states.mid(changes.size()), rig.states.at(changes.size() - 1)),
                  (QStringList{"config:hi", "play:Song A/paused/hi", "offline:false",
                               "loading:true day:1/entries:none", "loading:false day:1/entries:2"}));
         // Online again: no more retries.
         const int configRequests = rig.requestsFor("/app-config.php");
-        settle(400);
+        quietFor(400ms); // negative check: no more retries
         QCOMPARE(rig.requestsFor("/app-config.php"), configRequests);
     }
 
@@ -226,16 +219,16 @@ private slots:
     // start-up pauses the audio) and comes back playing, without a press, once the title is right.
     void brokenTitleWhilePlayingComesBackPlaying() {
         HomeRig rig({40ms, 50ms});
-        rig.startUp();
-        QTRY_COMPARE(rig.states.size(), 5);
+        QVERIFY(rig.startUpAndSettle());
         rig.bloc->add(HomeEvents::TogglePlay{});
         QTRY_VERIFY(rig.bloc->state().playInfo().isPlaying());
-        settle();
+        quietFor(150ms); // negative check: nothing the press does comes after the clear
         rig.audio.calls.clear();
 
         rig.server.setAnswer("/meta.json", HttpAnswer::json(R"({"meta": 5})"));
         QTRY_VERIFY(rig.bloc->state().isOffline());
-        settle(300); // several retries
+        const int offlineAt = rig.requestsFor("/app-config.php");
+        QTRY_VERIFY(rig.requestsFor("/app-config.php") >= offlineAt + 3); // several retries
         QVERIFY(rig.bloc->state().isOffline());
         QVERIFY(rig.audio.calls.contains(QStringLiteral("pause")));
         QVERIFY(!rig.audio.calls.contains(QStringLiteral("play")));
@@ -248,7 +241,7 @@ private slots:
         // fix, so pauses are left out).
         const QString hi = "loadStream(" + QString::fromUtf8(station::urlHi) + ")";
         QTRY_COMPARE(rig.audio.calls.count(hi), 2);
-        settle();
+        quietFor(150ms); // negative check: no more audio calls
         QStringList calls = rig.audio.calls;
         calls.removeAll(QStringLiteral("pause"));
         QCOMPARE(calls, (QStringList{hi, "play", hi}));
@@ -285,7 +278,7 @@ private slots:
         rig.audio.failing << QStringLiteral("pause");
         rig.bloc->add(HomeEvents::Init{});
         QTRY_COMPARE(log.lines(LogLevel::Error).size(), 1);
-        settle(200);
+        quietFor(200ms); // negative check: nothing is published or requested
         QVERIFY(rig.states.isEmpty());
         QCOMPARE(rig.requestsFor("/app-config.php"), 0);
     }
@@ -295,7 +288,7 @@ private slots:
         rig.server.setAnswer("/app-config.php", HttpAnswer::json(station::config("[]")));
         rig.startUp();
         QTRY_COMPARE(rig.states.size(), 4);
-        settle();
+        quietFor(150ms); // negative check: nothing more is published
         QCOMPARE(describeChanges(rig.states),
                  (QStringList{"config:hi", "play:Song A/paused/hi", "inited:true",
                               "loading:true day:-1/entries:none"}));
@@ -305,8 +298,7 @@ private slots:
 
     void titlePollPublishesOnlyNewTitles() {
         HomeRig rig({40ms, 60s});
-        rig.startUp();
-        QTRY_COMPARE(rig.states.size(), 5);
+        QVERIFY(rig.startUpAndSettle());
         // The title stays: readings go on and publish nothing.
         const int readings = rig.requestsFor("/meta.json");
         QTRY_VERIFY(rig.requestsFor("/meta.json") >= readings + 3);
@@ -314,7 +306,7 @@ private slots:
 
         rig.server.setAnswer("/meta.json", HttpAnswer::json(station::title("Song B")));
         QTRY_COMPARE(rig.states.size(), 6);
-        settle();
+        quietFor(150ms); // negative check: nothing more is published
         QCOMPARE(rig.states.size(), 6);
         QCOMPARE(rig.states.at(5),
                  rig.states.at(4).copyWith(
@@ -323,8 +315,7 @@ private slots:
 
     void titlePollKeepsPlayingAndQuality() {
         HomeRig rig({40ms, 60s});
-        rig.startUp();
-        QTRY_COMPARE(rig.states.size(), 5);
+        QVERIFY(rig.startUpAndSettle());
         rig.bloc->add(HomeEvents::TogglePlay{});
         rig.bloc->add(HomeEvents::ToggleQuality{false});
         QTRY_VERIFY(rig.bloc->state().playInfo() == PlayInfo("Song A", true, false));
@@ -335,8 +326,7 @@ private slots:
     void failingTitleReadingStartsUpAgainOnlyWhileOnline() {
         // A long retry delay: every start-up seen within it was sent by the title poll.
         HomeRig rig({30ms, 3s});
-        rig.startUp();
-        QTRY_COMPARE(rig.states.size(), 5);
+        QVERIFY(rig.startUpAndSettle());
         const int pauses = rig.audio.calls.count(QStringLiteral("pause"));
 
         LogRecorder log;
@@ -351,8 +341,8 @@ private slots:
         QVERIFY2(reasons.first().startsWith(QStringLiteral("Title not read: TransportError: ")) &&
                      reasons.first().contains(QStringLiteral("/meta.json")),
                  qPrintable(reasons.first()));
-        settle(100); // start-ups that failing readings sent before that have run
-        QCOMPARE(rig.bloc->state().config(), std::optional<AppConfig>(HomeBloc::emptyConfig()));
+        QTRY_COMPARE(rig.bloc->state().config(), std::optional<AppConfig>(HomeBloc::emptyConfig()));
+        quietFor(100ms); // start-ups that failing readings sent before that have run
 
         // Offline, the poll keeps failing (the empty configuration has no title file to read)
         // and sends nothing: no start-up before the retry delay is over.
@@ -360,7 +350,7 @@ private slots:
         const int configRequests = rig.requestsFor("/app-config.php");
         const int statesNow = static_cast<int>(rig.states.size());
         const qsizetype requests = rig.server.requests().size();
-        settle(600);
+        quietFor(600ms); // negative check: nothing within the retry delay
         QCOMPARE(rig.requestsFor("/app-config.php"), configRequests);
         QCOMPARE(rig.states.size(), statesNow);
         QCOMPARE(rig.server.requests().size(), requests);
@@ -376,8 +366,8 @@ private slots:
         for (int i = 0; i < 3; ++i)
             rig.bloc->add(HomeEvents::Init{});
         QTRY_VERIFY(rig.bloc->state().isInited());
-        QTRY_COMPARE(rig.states.size(), 5);
-        settle(300);
+        QVERIFY(rig.settledAfterStartUp());
+        quietFor(300ms); // negative check: the start-ups sent meanwhile request nothing more
         QCOMPARE(rig.requestsFor("/app-config.php"), 1);
         QCOMPARE(rig.requestsFor("/days/day2.txt"), 1);
         QCOMPARE(rig.audio.calls.count(QStringLiteral("pause")), 2); // one run: step 1 and 5
@@ -389,11 +379,11 @@ private slots:
         const int failed = rig.requestsFor("/app-config.php");
         for (int i = 0; i < 3; ++i)
             rig.bloc->add(HomeEvents::Init{});
-        settle(300);
+        quietFor(300ms); // negative check: the start-ups sent meanwhile request nothing
         QCOMPARE(rig.requestsFor("/app-config.php"), failed);
         // One retry every period, not one for every event.
         QTRY_COMPARE(rig.requestsFor("/app-config.php"), failed + 1);
-        settle(200);
+        quietFor(200ms); // negative check: one retry, not one for every event
         QCOMPARE(rig.requestsFor("/app-config.php"), failed + 1);
     }
 
@@ -406,11 +396,10 @@ private slots:
         const std::chrono::milliseconds transfer = 3s;
         const auto retry = 300ms;
         HomeRig rig({400ms, retry}, std::nullopt, transfer);
-        rig.startUp();
-        QTRY_COMPARE(rig.states.size(), 5);
+        QVERIFY(rig.startUpAndSettle());
         rig.bloc->add(HomeEvents::TogglePlay{});
         QTRY_VERIFY(rig.bloc->state().playInfo().isPlaying());
-        settle();
+        quietFor(150ms); // negative check: nothing the press does comes after the clear
         rig.audio.calls.clear();
 
         QElapsedTimer clock;
@@ -432,7 +421,7 @@ private slots:
         for (const QByteArray target : {"/app-config.php", "/meta.json", "/days/day2.txt"})
             rig.server.setAnswer(target, HttpAnswer::hang());
         rig.server.setFallback(HttpAnswer::hang());
-        QTest::qWait(12000);
+        QTest::qWait(12000); // the time observed: what the runs do within it is judged below
 
         QVERIFY(rig.bloc->state().isOffline());
         QList<qint64> configAt, titleAt;
@@ -479,7 +468,7 @@ private slots:
         rig.server.setAnswer("/days/day2.txt", HttpAnswer::text(station::day2));
         QTRY_VERIFY_WITH_TIMEOUT(!rig.bloc->state().isOffline(), int(2 * transfer.count()));
         QTRY_VERIFY(rig.bloc->state().timelineInfo().timeline() != nullptr);
-        settle(1000);
+        quietFor(1000ms); // negative check: nothing more is called or requested
         const QString hi = "loadStream(" + QString::fromUtf8(station::urlHi) + ")";
         QStringList calls = rig.audio.calls;
         calls.removeAll(QStringLiteral("pause")); // the run under way at the fix paused earlier
@@ -517,9 +506,8 @@ private slots:
         QFETCH(QString, event);
         HomeRig rig({60s, 50ms});
         if (event != QLatin1String("init")) {
-            rig.startUp();
-            QTRY_COMPARE(rig.states.size(), 5);
-            settle();
+            QVERIFY(rig.startUpAndSettle());
+            quietFor(150ms); // negative check: nothing more comes before the snapshot
         }
         if (!target.isEmpty())
             rig.server.setAnswer(target, answer);
@@ -538,7 +526,7 @@ private slots:
             QTRY_COMPARE(rig.requestsFor(target), requests + 1);
         const qsizetype published = rig.states.size();
         rig.bloc.reset();
-        settle(500); // the answer comes, and what would follow it
+        quietFor(500ms); // negative check: the answer comes, and nothing follows it
         QCOMPARE(rig.states.size(), published);
     }
 
@@ -583,8 +571,7 @@ private slots:
 
     void trayTogglePlay() {
         HomeRig rig;
-        rig.startUp();
-        QTRY_COMPARE(rig.states.size(), 5);
+        QVERIFY(rig.startUpAndSettle());
         rig.audio.calls.clear();
 
         rig.click(CustomTrayListener::TogglePlay);
@@ -606,7 +593,7 @@ private slots:
         QVERIFY(rig.bloc->state().isOffline());
         const int published = static_cast<int>(rig.states.size());
         rig.click(CustomTrayListener::TogglePlay);
-        settle();
+        quietFor(150ms); // negative check: nothing plays, nothing is published
         QVERIFY(!rig.audio.calls.contains(QStringLiteral("play")));
         QCOMPARE(rig.states.size(), published);
         QCOMPARE(rig.listener->label(CustomTrayListener::TogglePlay), kPlay);
@@ -615,12 +602,11 @@ private slots:
     void failingPlayChangesNothing() {
         LogRecorder log;
         HomeRig rig;
-        rig.startUp();
-        QTRY_COMPARE(rig.states.size(), 5);
+        QVERIFY(rig.startUpAndSettle());
         rig.audio.failing << QStringLiteral("play");
         rig.bloc->add(HomeEvents::TogglePlay{});
         QTRY_COMPARE(log.lines(LogLevel::Error).size(), 1);
-        settle();
+        quietFor(150ms); // negative check: nothing more is published
         QCOMPARE(rig.states.size(), 5);
         QCOMPARE(rig.listener->label(CustomTrayListener::TogglePlay), kPlay);
     }
@@ -639,9 +625,8 @@ private slots:
         QFETCH(QStringList, senders);
         QFETCH(QStringList, audio);
         HomeRig rig;
-        rig.startUp();
-        QTRY_COMPARE(rig.states.size(), 5);
-        settle();
+        QVERIFY(rig.startUpAndSettle());
+        quietFor(150ms); // negative check: nothing more comes before the clear
         rig.audio.calls.clear();
         rig.audio.wait = 100ms; // the next press comes while the audio still works on this one
         LogRecorder log;
@@ -650,10 +635,10 @@ private slots:
                 rig.tray.clickKey(QStringLiteral("toggle_play"));
             else
                 rig.bloc->add(HomeEvents::TogglePlay{});
-            QTest::qWait(20);
+            QTest::qWait(20); // the next press while the audio still works on this one
         }
         QTRY_COMPARE(rig.audio.calls, audio);
-        settle(300);
+        quietFor(300ms); // negative check: no more audio calls
         QCOMPARE(rig.audio.calls, audio);
         // Every press, from the view or the tray, prints its "1" for the log's readers.
         QCOMPARE(log.count(LogLevel::Info, "1"), senders.size());
@@ -680,20 +665,19 @@ private slots:
         QFETCH(bool, qualitySwitches);
         const auto marker = 200ms;
         HomeRig rig({60s, 60s}, AudioRepositoryTimings{marker, 20ms});
-        rig.startUp();
-        QTRY_COMPARE(rig.states.size(), 5);
+        QVERIFY(rig.startUpAndSettle());
         const QString setHi = "setUrl " + QString::fromUtf8(station::urlHi);
         QTRY_COMPARE(rig.player->count(setHi), 1);
-        settle();
+        quietFor(150ms); // negative check: nothing more is loaded
         rig.bloc->add(HomeEvents::TogglePlay{});
         QTRY_VERIFY(rig.bloc->state().playInfo().isPlaying());
         QTRY_VERIFY(rig.player->playing());
         if (!qualitySwitches) {
             rig.bloc->add(HomeEvents::TogglePlay{});
             QTRY_VERIFY(!rig.bloc->state().playInfo().isPlaying());
-            QTest::qWait(int(2 * marker.count())); // the next play loads the stream afresh
+            QTest::qWait(int(2 * marker.count())); // a pause past the marker: the next play reloads
         }
-        settle();
+        quietFor(150ms); // negative check: nothing more is loaded before the count
         const int loads = rig.player->countStartingWith("setUrl");
 
         rig.player->holdLoads = true;
@@ -705,10 +689,18 @@ private slots:
             rig.bloc->add(HomeEvents::TogglePlay{});
         }
         QTRY_VERIFY(rig.player->countStartingWith("setUrl") > loads);
-        settle(); // whatever else would start meanwhile has started
+        quietFor(150ms); // whatever else would start meanwhile has started (held)
         rig.player->holdLoads = false;
         rig.player->releaseLoads();
-        settle(300);
+        // The player, the state and the tray come to rest where the last request put them...
+        QTRY_VERIFY_WITH_TIMEOUT(
+            rig.player->playing() == qualitySwitches &&
+                rig.bloc->state().playInfo().isPlaying() == qualitySwitches &&
+                rig.listener->label(CustomTrayListener::TogglePlay) ==
+                    (qualitySwitches ? kPause : kPlay) &&
+                rig.player->calls.filter(QStringLiteral("setUrl")).constLast() == setHi,
+            HomeRig::kSettleWithinMs);
+        quietFor(300ms); // ...and stay there: negative check
 
         QCOMPARE(rig.player->playing(), qualitySwitches);
         QCOMPARE(rig.bloc->state().playInfo().isPlaying(), qualitySwitches);
@@ -731,7 +723,7 @@ private slots:
         if (offline)
             rig.server.stop();
         rig.startUp();
-        settle();
+        quietFor(150ms); // negative check: nothing more comes before the clear
         rig.audio.calls.clear();
         const QString low = offline ? QString() : QString::fromUtf8(station::urlLow);
         const QString hi = offline ? QString() : QString::fromUtf8(station::urlHi);
@@ -755,7 +747,7 @@ private slots:
         HomeRig rig;
         rig.bloc->add(HomeEvents::ToggleQuality{false});
         QTRY_COMPARE(log.lines(LogLevel::Error).size(), 1);
-        settle();
+        quietFor(150ms); // negative check: nothing is published or called
         QVERIFY(rig.states.isEmpty());
         QCOMPARE(rig.listener->label(CustomTrayListener::ToggleQuality), kLowQuality);
         QVERIFY(rig.audio.calls.isEmpty());
@@ -794,12 +786,11 @@ private slots:
         QFETCH(QString, notLoaded);
         LogRecorder log;
         HomeRig rig;
-        rig.startUp();
-        QTRY_COMPARE(rig.states.size(), 5);
+        QVERIFY(rig.startUpAndSettle());
         rig.server.setAnswer("/days/day1.txt", dayFile);
         rig.bloc->add(HomeEvents::SelectDay{index, QString()});
         QTRY_COMPARE(rig.states.size(), 5 + changes.size());
-        settle();
+        quietFor(150ms); // negative check: nothing more is published
         QCOMPARE(describeChanges(rig.states.mid(5), rig.states.at(4)), changes);
         // A failure after the loading state is no error: its reason is one info line.
         QVERIFY(log.lines(LogLevel::Error).isEmpty());
@@ -815,15 +806,16 @@ private slots:
 
     void slowDayDoesNotOverwriteALaterSelection() {
         HomeRig rig;
-        rig.startUp();
-        QTRY_COMPARE(rig.states.size(), 5);
+        QVERIFY(rig.startUpAndSettle());
         HttpAnswer slow = HttpAnswer::text(station::day1);
         slow.delayMs = 300;
         rig.server.setAnswer("/days/day1.txt", slow);
         rig.bloc->add(HomeEvents::SelectDay{0, QString()});
         rig.bloc->add(HomeEvents::SelectDay{1, QString()});
         QTRY_COMPARE(rig.requestsFor("/days/day1.txt"), 1);
-        settle(500); // the slow answer has come and gone
+        QTRY_VERIFY(rig.bloc->state().timelineInfo().selectedDayIndex() == 1 &&
+                    !rig.bloc->state().isLoadingTimeline());
+        quietFor(500ms); // negative check: the slow answer (300 ms) comes and changes nothing
         const TimelineInfo& shown = rig.bloc->state().timelineInfo();
         QCOMPARE(shown.selectedDayIndex(), 1);
         QCOMPARE(shown.timeline()->size(), 2);
@@ -841,8 +833,7 @@ private slots:
     void repeatedStartUpShowsTheHighQualityStream() {
         QFETCH(bool, playing);
         HomeRig rig;
-        rig.startUp();
-        QTRY_COMPARE(rig.states.size(), 5);
+        QVERIFY(rig.startUpAndSettle());
         if (playing) {
             rig.bloc->add(HomeEvents::TogglePlay{});
             QTRY_VERIFY(rig.bloc->state().playInfo().isPlaying());
@@ -856,7 +847,7 @@ private slots:
         const qsizetype before = rig.states.size();
         rig.bloc->add(HomeEvents::Init{});
         QTRY_COMPARE(rig.listener->label(CustomTrayListener::ToggleQuality), kLowQuality);
-        settle();
+        quietFor(150ms); // negative check: nothing more is published or called
         QCOMPARE(rig.states.at(before).config()->urlHi(), QString::fromUtf8(station::urlHi));
         QVERIFY(rig.states.at(before).config() != rig.states.at(before - 1).config());
         const QString hi = QString::fromUtf8(station::urlHi);
@@ -872,18 +863,17 @@ private slots:
     void twoStartUpsLeaveOneTitlePoll() {
         const auto period = 50ms;
         HomeRig rig({period, 60s});
-        rig.startUp();
-        QTRY_COMPARE(rig.states.size(), 5);
+        QVERIFY(rig.startUpAndSettle());
         rig.bloc->add(HomeEvents::Init{});
         // The second run publishes its own configuration (a new instance, so a new state).
         QTRY_VERIFY(rig.states.size() >= 6 &&
                     rig.states.at(5).config() != rig.states.at(4).config());
-        settle(100);
+        quietFor(100ms); // the second run's own readings have begun before the count
 
         const int before = rig.requestsFor("/meta.json");
         QElapsedTimer clock;
         clock.start();
-        QTest::qWait(1000);
+        QTest::qWait(1000); // the time the readings are counted over
         const int readings = rig.requestsFor("/meta.json") - before;
         const qint64 elapsed = clock.elapsed();
         // One poll reads at most once a period; two would read about twice as often.
@@ -894,15 +884,14 @@ private slots:
 
     void closeStopsEverything() {
         HomeRig rig({30ms, 30ms});
-        rig.startUp();
-        QTRY_COMPARE(rig.states.size(), 5);
+        QVERIFY(rig.startUpAndSettle());
         rig.bloc->close();
-        settle(50); // a reading that started before the close reaches the server
+        quietFor(50ms); // a reading that started before the close reaches the server
         const int readings = rig.requestsFor("/meta.json");
         rig.server.setAnswer("/meta.json", HttpAnswer::json(station::title("Song B")));
         rig.bloc->add(HomeEvents::TogglePlay{});
         rig.click(CustomTrayListener::ToggleQuality);
-        settle(300);
+        quietFor(300ms); // negative check: nothing is requested, published or played
         QCOMPARE(rig.requestsFor("/meta.json"), readings);
         QCOMPARE(rig.states.size(), 5);
         QCOMPARE(rig.audio.calls.count(QStringLiteral("play")), 1); // the start-up's own

@@ -6,9 +6,8 @@
 #include "audio/audio_repository_windows.h"
 #include "audio/qt_audio_stream_player.h"
 #include "home/home_view_model.h"
-#include "stream_server.h"
 #include "support/home_rig.h"
-#include "support/sink_recorder.h"
+#include "support/real_player_fixture.h"
 #include "support/test_env.h"
 
 #include <QElapsedTimer>
@@ -20,7 +19,7 @@ namespace {
 const QString kPlay = QStringLiteral("Грати");
 const QString kPause = QStringLiteral("Пауза");
 const QString kLowQuality = QStringLiteral("Низька якість");
-constexpr int kHearWithinMs = 15000;  // generous: the sink, the decoder and the burst vary
+constexpr int kHearWithinMs = RealPlayerFixture::kHearWithinMs;
 constexpr auto kPauseMarker = 1000ms; // a pause longer than this reloads the stream on play
 
 // The player as the program builds it, against a test server for the documents and the stream
@@ -54,7 +53,7 @@ struct Player : TrayListenerRig {
 
     ~Player() {
         bloc->close();
-        // Let the requests under way end before their owners go.
+        // Let the requests under way end before their owners go (nothing tells when they have).
         QTest::qWait(300);
     }
 };
@@ -63,24 +62,20 @@ struct Player : TrayListenerRig {
 
 class TestHomePlayback : public QObject {
     Q_OBJECT
-    StreamServer streams_;
-    QElapsedTimer clock_;
-    std::unique_ptr<SinkRecorder> sink_;
+    RealPlayerFixture real_;
+    StreamServer& streams_ = real_.streams;
+    QElapsedTimer& clock_ = real_.clock;
 
     // Heard from `afterMs` on (allowing for the start), and steadily for a second.
     bool heardAfter(qint64 afterMs) {
-        if (!QTest::qWaitFor([&] { return sink_->firstSoundAfter(afterMs).has_value(); },
-                             kHearWithinMs))
+        if (!real_.soundAfter(afterMs))
             return false;
-        QTest::qWait(1500);
+        QTest::qWait(1500); // the second of sound measured next
         const qint64 now = clock_.elapsed();
-        return sink_->rmsBetween(now - 1000, now) > 0.05;
+        return real_.sink->rmsBetween(now - 1000, now) > 0.05;
     }
     // Nothing reached the sink during the last second.
-    bool silentNow() {
-        const qint64 now = clock_.elapsed();
-        return sink_->peakBetween(now - 1000, now) == 0;
-    }
+    bool silentNow() { return real_.quietNow(1000); }
 
     // Started up, then played until it is heard.
     void startPlaying(Player& p) {
@@ -97,21 +92,8 @@ class TestHomePlayback : public QObject {
     }
 
 private slots:
-    void initTestCase() {
-        useTestStandardPaths();
-        Log::openCaptureRegion();
-        clock_.start();
-        QVERIFY2(qEnvironmentVariableIsSet("PULSE_SERVER"),
-                 "needs the null sink: run inside scripts/with-desktop");
-        const QString mp3 = QStringLiteral(VELMORA_STREAM_AUDIO_DIR) + "/stream.mp3";
-        QVERIFY(streams_.addMountFromFile("/hi.mp3", mp3, "audio/mpeg", 128000.0 / 8));
-        QVERIFY(streams_.addMountFromFile("/low.mp3", mp3, "audio/mpeg", 128000.0 / 8));
-        QVERIFY(streams_.listen());
-        sink_ = std::make_unique<SinkRecorder>(clock_);
-        QVERIFY(sink_->start());
-    }
-
-    void cleanupTestCase() { sink_.reset(); }
+    void initTestCase() { real_.start({"/hi.mp3", "/low.mp3"}); }
+    void cleanupTestCase() { real_.stop(); }
 
     // The face says it connects from the press of play until the sound comes, and not while
     // paused; a stall on the way shows it again until the sound is back.
@@ -124,7 +106,7 @@ private slots:
         });
         p.bloc->add(HomeEvents::Init{});
         QTRY_VERIFY(p.face->isInited());
-        QTest::qWait(500);
+        QTest::qWait(500);                // negative check: prepared, it does not start connecting
         QVERIFY(!p.face->isConnecting()); // prepared, not playing
         QVERIFY(changes.isEmpty());
 
@@ -146,7 +128,7 @@ private slots:
         p.bloc->add(HomeEvents::TogglePlay{});
         QTRY_VERIFY(!p.face->isPlaying());
         QVERIFY(!p.face->isConnecting());
-        QTest::qWait(1000);
+        QTest::qWait(1000); // negative check: paused, it does not connect again
         QVERIFY(!p.face->isConnecting());
     }
 
@@ -179,14 +161,14 @@ private slots:
             return;
         p.bloc->add(HomeEvents::TogglePlay{});
         QTRY_VERIFY(!p.face->isPlaying());
-        QTest::qWait(int(kPauseMarker.count()) + 500);
+        QTest::qWait(int(kPauseMarker.count()) + 500); // a pause longer than the marker
         QVERIFY(silentNow());
 
         QSignalSpy changes(p.face.get(), &HomeViewModel::isPlayingChanged);
         p.bloc->add(HomeEvents::TogglePlay{});
         p.bloc->add(HomeEvents::TogglePlay{});
         QTRY_COMPARE(changes.size(), 2); // each press is shown in turn
-        QTest::qWait(2500);              // anything that would start plays by now
+        QTest::qWait(2500);              // negative check: anything that would start plays by now
         QVERIFY(silentNow());
         QVERIFY(!p.face->isPlaying());
         QCOMPARE(p.listener->label(CustomTrayListener::TogglePlay), kPlay);
@@ -203,7 +185,7 @@ private slots:
             return;
         p.documents.setAnswer("/meta.json", HttpAnswer::json(R"({"meta": 5})"));
         QTRY_VERIFY(p.face->isOffline());
-        QTest::qWait(3000);
+        QTest::qWait(3000); // negative check: offline through several retries, nothing plays
         QVERIFY(p.face->isOffline());
         QVERIFY(silentNow());
 

@@ -141,7 +141,7 @@ private slots:
         }
         // Every event here publishes at least one state.
         QTRY_VERIFY(rig.states.size() > published);
-        QTest::qWait(50);
+        quietFor(50ms); // negative check: nothing more is notified
         QCOMPARE(spies.take(), notified);
     }
 

@@ -15,10 +15,6 @@ using Status = MediaControlsState::Status;
 
 const QString kStation = QStringLiteral("Радіо Велмора");
 
-void settle() {
-    QTest::qWait(150);
-}
-
 // A rig with a media session over recording controls.
 struct SessionRig {
     explicit SessionRig(HomeBlocTimings timings = {60s, 60s})
@@ -124,11 +120,12 @@ private slots:
             s.rig.bloc->add(HomeEvents::TogglePlay{});
             QTRY_VERIFY(s.rig.bloc->state().playInfo().isPlaying());
         }
-        settle();
+        quietFor(150ms); // negative check: nothing more is called before the snapshot
         const QStringList audioBefore = s.rig.audio.calls;
 
         s.controls->press(static_cast<Command>(command));
-        settle();
+        QTRY_COMPARE(s.rig.bloc->state().playInfo().isPlaying(), playingAfter);
+        quietFor(150ms); // negative check: nothing more is called
 
         QCOMPARE(s.rig.bloc->state().playInfo().isPlaying(), playingAfter);
         QStringList expectedAudio = audioBefore;
@@ -158,7 +155,7 @@ private slots:
         const QStringList audioBefore = s.rig.audio.calls;
         for (Command command : {Command::PlayPause, Command::Play})
             s.controls->press(command);
-        settle();
+        quietFor(150ms); // negative check: nothing is called
         QCOMPARE(s.rig.audio.calls, audioBefore);
         QVERIFY(!s.rig.bloc->state().playInfo().isPlaying());
     }

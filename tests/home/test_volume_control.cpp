@@ -76,12 +76,12 @@ private slots:
         Rig rig(ListenerVolume{50, false});
         for (int i = 0; i < 6; ++i) {
             rig.control->step(-1);
-            QTest::qWait(int(kRest.count() / 4));
+            QTest::qWait(int(kRest.count() / 4)); // notches closer than the rest
         }
         rig.control->toggleMute();
         QCOMPARE(rig.stores(), QStringList());
         QTRY_COMPARE(rig.stores(), (QStringList{"setInt(volume, 20)", "setBool(muted, true)"}));
-        QTest::qWait(int(3 * kRest.count()));
+        QTest::qWait(int(3 * kRest.count())); // negative check: stored once
         QCOMPARE(rig.stores().size(), 2);
     }
 

@@ -103,6 +103,18 @@ class TestCrashReporter : public QObject {
         QCoro::waitFor(std::move(init));
     }
 
+    // What waits in the reporter's queue.
+    QStringList queued() const { return CrashReportQueue(database_->path() + "/queue").entries(); }
+
+    // The hooks chained as the program chains them: main's first hook, the crash reporter's, the
+    // start-up run's.
+    void installProgramHooks() {
+        installFallbackToolkitHook();
+        startReporter(dsn());
+        InitializationExecutor executor(std::vector<InitializationExecutor::Step>{});
+        QCoro::waitFor(executor._catchExceptions());
+    }
+
 private slots:
     // As in the program: printed lines become info messages.
     void initTestCase() {
@@ -128,8 +140,6 @@ private slots:
         server_.reset();
         database_.reset();
     }
-
-    QStringList queued() const { return CrashReportQueue(database_->path() + "/queue").entries(); }
 
     void parsesTheAddress_data() {
         QTest::addColumn<QString>("dsn");
@@ -273,15 +283,6 @@ private slots:
         QVERIFY(!functionsOf(event).isEmpty());
     }
 
-    // The hooks chained as the program chains them: main's first hook, the crash reporter's, the
-    // start-up run's.
-    void installProgramHooks() {
-        installFallbackToolkitHook();
-        startReporter(dsn());
-        InitializationExecutor executor(std::vector<InitializationExecutor::Step>{});
-        QCoro::waitFor(executor._catchExceptions());
-    }
-
     // A component that fails to load or to be created: logged once at error level, reported.
     void viewFailuresAreLoggedOnceAndReported_data() {
         QTest::addColumn<QByteArray>("qml");
@@ -351,7 +352,7 @@ private slots:
         QVERIFY2(log.lines(LogLevel::Warning).join(u'\n').contains(said),
                  qPrintable(log.lines().join(u'\n')));
         QVERIFY(log.lines(LogLevel::Error).isEmpty());
-        QTest::qWait(200);
+        QTest::qWait(200); // negative check: nothing is sent
         QVERIFY(server_->requests().isEmpty());
     }
 
@@ -402,7 +403,7 @@ private slots:
         reporter_->captureToolkitFailure({QStringLiteral("boom"), QString()});
         reporter_->captureToolkitFailure({QStringLiteral("boom"), QString()});
         QTRY_COMPARE(delivered.count(), 3);
-        QTest::qWait(200);
+        QTest::qWait(200); // negative check: nothing more is sent
         QCOMPARE(server_->requests().size(), 3);
     }
 
@@ -414,7 +415,7 @@ private slots:
             reporter_->captureException(
                 std::make_exception_ptr(Error(QStringLiteral("failure %1").arg(i))));
         QTRY_COMPARE(delivered.count(), CrashReporter::kReportsPerMinute);
-        QTest::qWait(200);
+        QTest::qWait(200); // negative check: nothing more is sent
         QCOMPARE(server_->requests().size(), CrashReporter::kReportsPerMinute);
         // The first ten leave; they are posted at once, so they may arrive in any order.
         QStringList sent;
@@ -483,7 +484,7 @@ private slots:
         QTRY_COMPARE(server_->requests().size(), 1);
         LogRecorder log;
         reporter_.reset();
-        QTest::qWait(200);
+        QTest::qWait(200); // negative check: nothing is logged
         QVERIFY(log.lines().isEmpty());
     }
 
@@ -494,7 +495,7 @@ private slots:
         QVERIFY(!reporter_->isEnabled());
         reportUncaughtFailure(std::make_exception_ptr(Error(QStringLiteral("boom"))));
         FailureHooks::runToolkitHook({QStringLiteral("view broke"), QString()});
-        QTest::qWait(200);
+        QTest::qWait(200); // negative check: nothing is sent
         QVERIFY(server_->requests().isEmpty());
         QCOMPARE(log.lines(LogLevel::Error), QStringList({"Error: boom"}));
     }
@@ -538,7 +539,7 @@ private slots:
         QCOMPARE(info.size(), 1);
         QVERIFY(info[0].startsWith(QStringLiteral("A crash report was not delivered")));
         QVERIFY(!info[0].contains(QString::fromLatin1(kKey)));
-        QTest::qWait(300);
+        QTest::qWait(300); // negative check: not sent again
         QCOMPARE(server_->requests().size(), serverUp ? 1 : 0);
         QCOMPARE(failed.count(), 1);
         QCOMPARE(queued().size(), kept);
@@ -619,7 +620,7 @@ private slots:
         reporter_->endSession();
         reporter_->endSession(); // once only
         QTRY_COMPARE(server_->requests().size(), 3);
-        QTest::qWait(200);
+        QTest::qWait(200); // negative check: the second end sends nothing
         QCOMPARE(server_->requests().size(), 3);
 
         const auto start = sessionOf(server_->requests()[0]);
@@ -692,17 +693,26 @@ private slots:
         // The pass over what waits; the start's own delivery, should it end after that pass,
         // begins another over the empty queue.
         QTRY_VERIFY(sent.count() >= 1 && queued().isEmpty());
-        QTest::qWait(200);
         QList<nlohmann::json> sessions;
         QStringList events;
-        for (const HttpRequestRecord& request : server_->requests()) {
-            const auto session = sessionOf(request);
-            if (!session.is_null())
-                sessions << session;
-            const auto event = bodyOf(request);
-            if (!event.is_null())
-                events << text(exceptionOf(event)["type"]);
-        }
+        const auto read = [&] {
+            sessions.clear();
+            events.clear();
+            for (const HttpRequestRecord& request : server_->requests()) {
+                const auto session = sessionOf(request);
+                if (!session.is_null())
+                    sessions << session;
+                const auto event = bodyOf(request);
+                if (!event.is_null())
+                    events << text(exceptionOf(event)["type"]);
+            }
+        };
+        const qsizetype expectedSessions = status.isEmpty() ? 1 : 2;
+        const qsizetype expectedEvents = crashRecord ? 1 : 0;
+        QTRY_VERIFY(
+            (read(), sessions.size() >= expectedSessions && events.size() >= expectedEvents));
+        QTest::qWait(200); // negative check: nothing more is sent
+        read();
         // This run's own start, and the end of the one before where it did not end itself.
         const auto ownStart = std::find_if(sessions.begin(), sessions.end(),
                                            [](const auto& s) { return s["init"] == true; });
@@ -734,7 +744,7 @@ private slots:
         startReporter(dsn(), CrashReporter::kPostDeadline, true);
         QTRY_COMPARE(server_->requests().size(), 1);
         reporter_->endSession();
-        QTest::qWait(200);
+        QTest::qWait(200); // negative check: the end is held, not sent
         QCOMPARE(server_->requests().size(), 1);
         QCOMPARE(queued().size(), 1);
         QCOMPARE(CrashReportQueue::categoryOf(queued()[0]), QStringLiteral("session"));
@@ -743,7 +753,7 @@ private slots:
         QCOMPARE(text(exceptionOf(bodyOf(server_->requests()[1]))["value"]),
                  QStringLiteral("boom"));
         // The error's delivery sends the queue, but the session is still held.
-        QTest::qWait(200);
+        QTest::qWait(200); // negative check
         QCOMPARE(server_->requests().size(), 2);
         QCOMPARE(queued().size(), 1);
     }
@@ -774,15 +784,26 @@ private slots:
         QTRY_VERIFY(!executor.isRunning());
         auto again = executor.call();
         QTRY_VERIFY(again->state() == PendingDependencies::State::Ready);
-        QTest::qWait(300);
         QList<nlohmann::json> transactions;
-        for (const HttpRequestRecord& request : server_->requests()) {
-            const auto envelope = ReadEnvelope::read(request.body);
-            QVERIFY(envelope);
-            const auto transaction = envelope->first("transaction");
-            if (!transaction.is_null())
-                transactions << transaction;
-        }
+        bool readable = true;
+        const auto read = [&] {
+            transactions.clear();
+            for (const HttpRequestRecord& request : server_->requests()) {
+                const auto envelope = ReadEnvelope::read(request.body);
+                if (!envelope) {
+                    readable = false;
+                    continue;
+                }
+                const auto transaction = envelope->first("transaction");
+                if (!transaction.is_null())
+                    transactions << transaction;
+            }
+        };
+        if (rate > 0)
+            QTRY_VERIFY((read(), !transactions.isEmpty()));
+        QTest::qWait(300); // negative check: no second transaction
+        read();
+        QVERIFY(readable);
         QCOMPARE(transactions.size(), rate > 0 ? 1 : 0);
         if (rate == 0)
             return;
@@ -907,7 +928,7 @@ private slots:
         QTRY_COMPARE(failed.count(), 1);
         server_->setAnswer(kPath, HttpAnswer::json("{}"));
         reporter_->captureException(std::make_exception_ptr(Error(QStringLiteral("second"))));
-        QTest::qWait(300);
+        QTest::qWait(300); // negative check: the limit holds it back
         QCOMPARE(server_->requests().size(), 1);
         QCOMPARE(queued().size(), 2);
     }

@@ -81,8 +81,12 @@ private slots:
             window.showFullScreen();
         else if (leftIn == 3)
             window.showMinimized();
-        if (leftIn != 0)
-            QTest::qWait(300);
+        if (leftIn == 1) // the window manager has put it so
+            QTRY_VERIFY(window.isExposed() && window.width() > 1000);
+        else if (leftIn == 2)
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+        else if (leftIn == 3)
+            QTest::qWait(300); // the window manager iconifies it; nothing here tells when
         QtWindowService service(&window);
         QVERIFY(startUp(service, window));
         QTRY_COMPARE(window.windowStates(), Qt::WindowStates(Qt::WindowNoState));
@@ -131,7 +135,7 @@ private slots:
         QVERIFY(
             runTool(QStringLiteral("xdotool"), {QStringLiteral("windowsize"), windowIdText(window),
                                                 QStringLiteral("100"), QStringLiteral("100")}));
-        QTest::qWait(500);
+        QTest::qWait(500); // negative check: the window does not shrink below its minimum
         QVERIFY2(window.width() >= 360 && window.height() >= 480,
                  qPrintable(QStringLiteral("%1x%2").arg(window.width()).arg(window.height())));
     }
@@ -150,7 +154,7 @@ private slots:
         QTRY_VERIFY(window.width() > 1000);
 
         QVERIFY(finish(service.show()));
-        QTest::qWait(500);
+        QTest::qWait(500); // negative check: showing it again does not undo the maximized state
         QVERIFY(window.windowStates() & Qt::WindowMaximized);
         QCOMPARE(window.size(), window.size().expandedTo(maximized));
 
@@ -158,13 +162,12 @@ private slots:
         QTRY_VERIFY(!window.isVisible());
         // A listener brings it back later; by then the window manager has forgotten the hidden
         // window's state.
-        QTest::qWait(500);
+        QTest::qWait(500); // a while hidden
         QVERIFY(finish(service.show()));
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QTest::qWait(500);
-        QVERIFY(window.windowStates() & Qt::WindowMaximized);
-        QVERIFY2(window.width() > 1000,
-                 qPrintable(QStringLiteral("%1x%2").arg(window.width()).arg(window.height())));
+        QTRY_VERIFY(window.windowStates() & Qt::WindowMaximized);
+        QTRY_VERIFY2(window.width() > 1000,
+                     qPrintable(QStringLiteral("%1x%2").arg(window.width()).arg(window.height())));
     }
 
     void closeRequestKeepsTheWindowWhilePrevented() {

@@ -10,7 +10,6 @@
 #include <QDBusObjectPath>
 #include <QDBusPendingCall>
 #include <QDBusVariant>
-#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -36,10 +35,7 @@ QDBusMessage call(const QString& interface, const QString& method, const QVarian
     QDBusMessage message = QDBusMessage::createMethodCall(kName, kPath, interface, method);
     message.setArguments(args);
     QDBusPendingCall pending = client().asyncCall(message, 5000);
-    QElapsedTimer waited;
-    waited.start();
-    while (!pending.isFinished() && waited.elapsed() < 6000)
-        QTest::qWait(5);
+    (void)QTest::qWaitFor([&pending] { return pending.isFinished(); }, 6000);
     return pending.reply();
 }
 
@@ -160,7 +156,7 @@ private slots:
         playing.title = QStringLiteral("B");
         controls.publish(playing);
         QTRY_COMPARE(recorder.changes.size(), 3);
-        QTest::qWait(100);
+        QTest::qWait(100); // negative check: no more
         QCOMPARE(recorder.changes.size(), 3);
 
         QCOMPARE(recorder.changes.at(1),
@@ -227,7 +223,9 @@ private slots:
         QSignalSpy commands(&controls, &MediaControls::commandReceived);
         const QDBusMessage reply = call(interface, method, args);
         QCOMPARE(reply.type(), QDBusMessage::ReplyMessage);
-        QTest::qWait(20);
+        const int expected = command < 0 ? 0 : 1;
+        QTRY_COMPARE(commands.size(), expected);
+        QTest::qWait(20); // negative check: no more
         if (command < 0) {
             QCOMPARE(commands.size(), 0);
         } else {

@@ -207,9 +207,10 @@ private slots:
         for (const QByteArray& piece : pieces) {
             client.write(piece);
             client.flush();
-            QTest::qWait(30);
+            QTest::qWait(30); // the pieces come one by one
         }
-        QTest::qWait(200);
+        QTRY_COMPARE(shown.size(), shows);
+        QTest::qWait(200); // negative check: no more
         QCOMPARE(shown.size(), shows);
     }
 

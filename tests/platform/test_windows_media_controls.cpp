@@ -179,7 +179,8 @@ private slots:
 
         pressFromAnotherThread(handler, button);
         QCOMPARE(commands.size(), 0); // posted, not emitted from the pool
-        QTest::qWait(50);
+        QTRY_COMPARE(commands.size(), command < 0 ? 0 : 1);
+        QTest::qWait(50); // negative check: no more
         handler->Release();
 
         if (command < 0) {
@@ -199,9 +200,9 @@ private slots:
         abi::IButtonPressedHandler* handler = newButtonPressedHandler(target.get());
         pressFromAnotherThread(handler, 0);
         target.reset();
-        QTest::qWait(50);
+        QTest::qWait(50);                   // negative check: the posted press reaches no one
         pressFromAnotherThread(handler, 1); // after the adapter went
-        QTest::qWait(50);
+        QTest::qWait(50);                   // negative check
         QCOMPARE(received, 0);
         ULONG references = handler->AddRef();
         QCOMPARE(references, ULONG(2));
@@ -297,7 +298,7 @@ private slots:
                                    MAKELPARAM(MOD_NOREPEAT, key)));
         QCOMPARE(spy.size(), 0);
         if (command < 0) {
-            QTest::qWait(100);
+            QTest::qWait(100); // negative check
             QCOMPARE(spy.size(), 0);
             return;
         }
@@ -321,7 +322,7 @@ private slots:
                                  .arg(GetLastError())));
         QTRY_COMPARE(spy.size(), 1);
         QCOMPARE(spy.at(0).at(0).value<Command>(), Command::PlayPause);
-        QTest::qWait(100);
+        QTest::qWait(100);       // negative check
         QCOMPARE(spy.size(), 1); // one press, one command
     }
 

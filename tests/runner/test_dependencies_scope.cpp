@@ -144,7 +144,7 @@ private slots:
         const QString shown = scope->current()->property("message").toString();
         QVERIFY2(shown.startsWith(QStringLiteral("TimeoutError: ")), qPrintable(shown));
         QCOMPARE(shown, scope->failureText());
-        QTest::qWait(400); // let the slow step end before the executor goes
+        QTest::qWait(400); // let the slow step end before the executor goes (nothing tells when)
     }
 };
 

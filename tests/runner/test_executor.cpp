@@ -194,7 +194,7 @@ private slots:
         QCOMPARE(pending->failureText(), QStringLiteral("Error: step 3 broke"));
         QCOMPARE(log.lines(LogLevel::Verbose6), QStringList({"Initialization | 1/5 (20%) | Alpha",
                                                              "Initialization | 2/5 (40%) | Null"}));
-        QTest::qWait(20); // nothing else arrives later
+        QTest::qWait(20); // negative check: nothing else arrives later
         QCOMPARE(log.lines(LogLevel::Error), QStringList({"Error: step 3 broke"}));
         const LogMessage& error = log.messages().last();
         // The stack is the one of the raise (an optimised build inlines the frames' names away,

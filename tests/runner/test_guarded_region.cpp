@@ -67,7 +67,7 @@ private slots:
         LogRecorder log;
         spawn(failLater());
         QTRY_COMPARE(log.lines(LogLevel::Error).size(), 1);
-        QTest::qWait(20);
+        QTest::qWait(20); // negative check: logged once
         QCOMPARE(log.lines(LogLevel::Error), QStringList({"Error: task broke"}));
     }
 

@@ -445,7 +445,7 @@ ScreenTestCase {
         verify(!screen.shimmerRunning)
         // Stopped means still: the highlight stays where it was.
         const phase = screen.shimmerPhase
-        wait(100)
+        wait(100) // negative check: it does not move
         compare(screen.shimmerPhase, phase)
         window.showNormal()
         tryVerify(() => screen.shimmerRunning, 3000)

@@ -511,13 +511,13 @@ private slots:
         QCOMPARE(text(last, "port"), QStringLiteral("stream"));
 
         // Past the start-up burst, count what arrives in a few seconds.
-        QTest::qWait(2500);
+        QTest::qWait(2500); // past the start-up burst
         stream->readAll();
         QElapsedTimer window;
         window.start();
         qint64 received = 0;
         while (window.elapsed() < 4000) {
-            QTest::qWait(100);
+            QTest::qWait(100); // the time the bytes are counted over, read as they come
             received += stream->readAll().size();
         }
         const double rate = double(received) * 1000.0 / double(window.elapsed());

@@ -82,7 +82,7 @@ private slots:
         QTRY_VERIFY(client.body().size() >= 1000);
         QVERIFY(client.sinceHeader.isValid());
 
-        QTest::qWait(1200);
+        QTest::qWait(1200); // the time the paced bytes are measured over
         const qint64 elapsed = client.sinceHeader.elapsed();
         const qint64 got = client.body().size();
         // Paced: never ahead of burst + rate x time, and clearly flowing.
@@ -117,7 +117,7 @@ private slots:
         server.addMount("/s", {data, "audio/ogg", 1000, fromStart});
         server.setBurstBytes(8);
         QVERIFY(server.listen());
-        QTest::qWait(1000);
+        QTest::qWait(1000); // the live position moves on meanwhile
         Client client;
         client.get(server.port(), "/s");
         QTRY_VERIFY(client.body().size() >= 8);

@@ -36,7 +36,7 @@ TestCase {
     }
 
     function click(item) {
-        wait(Qt.styleHints.mouseDoubleClickInterval + 20)
+        wait(Qt.styleHints.mouseDoubleClickInterval + 20) // no double click with the last click
         mouseClick(item)
     }
 }

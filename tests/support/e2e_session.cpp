@@ -161,22 +161,15 @@ bool E2eSession::startRecording() {
                      QStringLiteral("--latency-msec=50")});
     if (!recorder_.waitForStarted(5000))
         return false;
-    QElapsedTimer clock;
-    clock.start();
-    while (recorded_.isEmpty() && clock.elapsed() < 10000)
-        QTest::qWait(50);
-    return !recorded_.isEmpty();
+    return QTest::qWaitFor([this] { return !recorded_.isEmpty(); }, 10000);
 }
 
 double E2eSession::soundLevel(int ms) {
     const qsizetype from = recorded_.size() & ~qsizetype(1);
-    QTest::qWait(ms);
-    // Sound reaches the recorder a little late; this window is shifted by that, not shortened.
+    // Sound reaches the recorder a little late; this window is shifted by that, not shortened:
+    // it ends when `ms` of sound has come, 3 s late at most.
     const qsizetype wanted = from + qsizetype(ms) * 22050 / 1000 * 2;
-    QElapsedTimer clock;
-    clock.start();
-    while (recorded_.size() < wanted && clock.elapsed() < 3000)
-        QTest::qWait(20);
+    (void)QTest::qWaitFor([&] { return recorded_.size() >= wanted; }, ms + 3000);
     const qsizetype samples = (std::min(recorded_.size(), wanted) - from) / 2;
     if (samples <= 0)
         return -1;
@@ -228,6 +221,30 @@ QPoint clientOrigin(const QString& window) {
     return {mx.captured(1).toInt(), my.captured(1).toInt()};
 }
 
+// A picture of a window once it is drawn (up to 5 s): not one flat colour, as a menu is when just
+// mapped, and the same in two pictures one after the other (not half painted, nor what lay under
+// it before its first paint).
+QImage drawnPicture(const QString& window) {
+    QImage previous;
+    QImage shot;
+    (void)eventually(
+        [&] {
+            previous = shot;
+            shot = E2eSession::screenshot().copy(
+                QRect(clientOrigin(window), E2eSession::windowSize(window)));
+            if (shot.isNull() || shot != previous)
+                return false;
+            const QRgb first = shot.pixel(0, 0);
+            for (int y = 0; y < shot.height(); ++y)
+                for (int x = 0; x < shot.width(); ++x)
+                    if (shot.pixel(x, y) != first)
+                        return true;
+            return false;
+        },
+        5000);
+    return shot;
+}
+
 bool dark(QRgb pixel) {
     return qRed(pixel) < 150 && qGreen(pixel) < 120;
 }
@@ -274,7 +291,7 @@ bool E2eSession::keys(const QStringList& keys) {
         {QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
     for (const QString& key : keys) {
         run(QStringLiteral("xdotool"), {QStringLiteral("key"), key});
-        QTest::qWait(150);
+        QTest::qWait(150); // one key at a time, as a listener types: nothing tells it was taken
     }
     return true;
 }
@@ -375,25 +392,26 @@ QString E2eSession::openTrayMenu() {
     run(QStringLiteral("xdotool"),
         {QStringLiteral("mousemove"), QStringLiteral("--window"), icon, QStringLiteral("12"),
          QStringLiteral("12"), QStringLiteral("click"), QStringLiteral("3")});
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < 5000) {
-        for (const QString& window : visibleWindows()) {
-            if (!before.contains(window))
-                return window;
-        }
-        QTest::qWait(100);
-    }
-    return {};
+    QString menu;
+    (void)eventually(
+        [&] {
+            for (const QString& window : visibleWindows()) {
+                if (!before.contains(window)) {
+                    menu = window;
+                    return true;
+                }
+            }
+            return false;
+        },
+        5000);
+    return menu;
 }
 
 QStringList E2eSession::trayMenuLabels() {
     const QString menu = openTrayMenu();
     if (menu.isEmpty())
         return {};
-    QTest::qWait(300); // drawn
-    const QPoint origin = clientOrigin(menu);
-    const QImage shot = screenshot().copy(QRect(origin, windowSize(menu)));
+    const QImage shot = drawnPicture(menu);
     run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")});
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("menu.png"));
@@ -408,14 +426,15 @@ QStringList E2eSession::trayMenuLabels() {
         if (!line.simplified().isEmpty())
             labels << line.simplified();
     }
-    QTest::qWait(300); // closed
+    (void)eventually([&] { return !visibleWindows().contains(menu); }, 5000); // closed
     return labels;
 }
 
 bool E2eSession::chooseTrayEntry(int position) {
-    if (openTrayMenu().isEmpty())
+    const QString menu = openTrayMenu();
+    if (menu.isEmpty())
         return false;
-    QTest::qWait(300);
+    (void)drawnPicture(menu); // shown, and so taking the keys
     // Down selects the first entry; the separator is skipped.
     const int downs = position < 4 ? position + 1 : position;
     QStringList arguments = {QStringLiteral("key"), QStringLiteral("--delay"),
@@ -484,7 +503,7 @@ bool eventually(const std::function<bool()>& condition, int ms) {
     while (!condition()) {
         if (clock.elapsed() > ms)
             return false;
-        QTest::qWait(100);
+        QTest::qWait(100); // the step between two probes
     }
     return true;
 }

@@ -60,11 +60,11 @@ inline constexpr double kAudible = 0.01;
 inline constexpr double kSilent = 0.002;
 
 // What the null sink plays once a start has settled (past the player's 200 ms unmute and the
-// recorder's lag) is heard, within 8 s on a loaded machine; what it plays once a pause has
-// settled is silence.
+// recorder's lag, so that no tail of what played before is measured) is heard, within 8 s on a
+// loaded machine; what it plays once a pause has settled is silence.
 #define E2E_VERIFY_AUDIBLE(session)                                                                \
     do {                                                                                           \
-        QTest::qWait(1500);                                                                        \
+        QTest::qWait(1500); /* the start settles: what is measured comes after it */               \
         QElapsedTimer heard_;                                                                      \
         heard_.start();                                                                            \
         double level_ = (session).soundLevel(1500);                                                \
@@ -72,6 +72,7 @@ inline constexpr double kSilent = 0.002;
             level_ = (session).soundLevel(1500);                                                   \
         QVERIFY2(level_ > kAudible, qPrintable(QStringLiteral("level %1").arg(level_)));           \
     } while (false)
+// A negative check: a second of silence, from half a second on (past the recorder's lag).
 #define E2E_VERIFY_SILENT(session)                                                                 \
     do {                                                                                           \
         QTest::qWait(500);                                                                         \

@@ -30,3 +30,13 @@ inline bool showFrame(QQuickView& view, QSize size) {
         return false;
     return QTest::qWaitFor([cover] { return !cover->isVisible(); }, 5000);
 }
+
+// Turns the event loop until `view` has drawn a new frame: what was changed before the call is
+// laid out and shown by then. False when none came within 5 s.
+inline bool frameDrawn(QQuickView& view) {
+    bool drawn = false;
+    QObject watching;
+    QObject::connect(&view, &QQuickWindow::frameSwapped, &watching, [&drawn] { drawn = true; });
+    view.update();
+    return QTest::qWaitFor([&drawn] { return drawn; }, 5000);
+}

@@ -19,6 +19,13 @@
 
 using namespace std::chrono_literals;
 
+// The window of a negative check: turns the event loop for `ms`, so that whatever would still
+// come (a state, an audio call, a request) has come; what the test asserts next proves that none
+// did. Never a wait for something that must happen: wait on that with QTRY_*.
+inline void quietFor(std::chrono::milliseconds ms) {
+    QTest::qWait(int(ms.count()));
+}
+
 // The station as the tests serve it: a configuration with two days (the second, the current one,
 // holding two entries), a title file and the day files. Tests change answers as they go.
 namespace station {
@@ -45,6 +52,8 @@ inline const QByteArray day2 = "{\"meta\": \"News\", \"time\": \"08:00:00\"}\n"
                                "{\"meta\": \"Jazz\", \"time\": \"09:30:00\", \"end\": \"10:00\"}\n";
 
 } // namespace station
+
+inline QStringList describeChanges(const QList<HomeState>& states, HomeState start = HomeState());
 
 // A HomeBloc over the real DataRepository talking to a test server on loopback, a recording
 // audio repository (or, given its timings, the real one over a recording player) and the real
@@ -74,17 +83,40 @@ public:
     }
 
     ~HomeRig() {
-        // Let requests and audio calls in flight finish before their owners go.
+        // Let requests and audio calls in flight finish before their owners go (nothing tells
+        // when they have).
         if (bloc)
             bloc->close();
         QTest::qWait(50);
         bloc.reset();
     }
 
+    // What a start-up against the healthy station publishes: the configuration, the title,
+    // `isInited`, the day loading and the day loaded.
+    static constexpr qsizetype kStartUpStates = 5;
+    // Generous: a loaded machine.
+    static constexpr int kSettleWithinMs = 20000;
+
     // Sends `init` and waits until the run has published `isInited`.
     void startUp() {
         bloc->add(HomeEvents::Init{});
-        QTRY_VERIFY(bloc->state().isInited());
+        QTRY_VERIFY_WITH_TIMEOUT(bloc->state().isInited(), kSettleWithinMs);
+    }
+
+    // Sends `init` and waits until the start-up has published its states. False (the states
+    // seen are logged) when they did not all come, or more came.
+    [[nodiscard]] bool startUpAndSettle() {
+        bloc->add(HomeEvents::Init{});
+        return settledAfterStartUp();
+    }
+    // Waits until the states of one start-up are published (for a test that sent `init` itself).
+    [[nodiscard]] bool settledAfterStartUp() {
+        (void)QTest::qWaitFor([this] { return states.size() >= kStartUpStates; }, kSettleWithinMs);
+        if (states.size() == kStartUpStates)
+            return true;
+        qWarning("start-up published %d states: %s", int(states.size()),
+                 qPrintable(describeChanges(states).join(QStringLiteral(" | "))));
+        return false;
     }
 
     // Requests the server received for `target`.
@@ -141,7 +173,7 @@ inline QString describeChange(const HomeState& before, const HomeState& after) {
 }
 
 // The changes of a run of published states, starting from `start`.
-inline QStringList describeChanges(const QList<HomeState>& states, HomeState start = HomeState()) {
+inline QStringList describeChanges(const QList<HomeState>& states, HomeState start) {
     QStringList out;
     for (const HomeState& s : states) {
         out << describeChange(start, s);

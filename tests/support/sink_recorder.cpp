@@ -115,3 +115,13 @@ qint64 SinkRecorder::longestSilenceBetween(qint64 fromMs, qint64 toMs) {
     }
     return longest * 1000 / kRate;
 }
+
+qint64 SinkRecorder::arrivedMsBetween(qint64 fromMs, qint64 toMs) {
+    const auto [begin, end] = range(fromMs, toMs);
+    return (end - begin) * 1000 / kRate;
+}
+
+qint64 SinkRecorder::lastArrival() {
+    samples();
+    return chunks_.empty() ? -1 : chunks_.back().second;
+}

@@ -28,6 +28,10 @@ public:
     double rmsBetween(qint64 fromMs, qint64 toMs);
     // The longest run of silence, in ms, among what arrived between two times.
     qint64 longestSilenceBetween(qint64 fromMs, qint64 toMs);
+    // How much audio, in ms, arrived between two times (less than the time while parec lags).
+    qint64 arrivedMsBetween(qint64 fromMs, qint64 toMs);
+    // The arrival time of the latest piece; -1 before the first.
+    qint64 lastArrival();
     qint64 sampleCount() { return qint64(samples().size()); }
 
 private:

@@ -45,3 +45,13 @@ target_link_libraries(velmora_station_process
 target_compile_definitions(velmora_station_process PRIVATE
     VELMORA_STATION_BIN="$<TARGET_FILE:velmora-station>")
 add_dependencies(velmora_station_process velmora-station)
+
+# The real media player's test cases: the live stream server with the test audio and the sink
+# recorder (RealPlayerFixture).
+add_library(velmora_real_player STATIC
+    support/real_player_fixture.cpp support/real_player_fixture.h)
+target_link_libraries(velmora_real_player
+    PUBLIC velmora_testsupport velmora_streaming velmora_sink_recorder PRIVATE velmora_warnings)
+target_compile_definitions(velmora_real_player PRIVATE
+    VELMORA_STREAM_AUDIO_DIR="${VELMORA_STREAM_AUDIO_DIR}")
+add_dependencies(velmora_real_player velmora_stream_audio)

@@ -82,7 +82,7 @@ private slots:
         QQuickView view;
         QVERIFY(showFrame(view, size));
         WrapperState::instance()->setCurrentIndex(tab);
-        QTest::qWait(50);
+        QVERIFY(frameDrawn(view));
 
         QList<QQuickItem*> buttons;
         collectButtons(view.rootObject(), buttons);
@@ -135,7 +135,7 @@ private slots:
         QVERIFY(model);
         QVERIFY(model->setProperty("isPlaying", playing));
         WrapperState::instance()->setCurrentIndex(tab);
-        QTest::qWait(50);
+        QVERIFY(frameDrawn(view));
 
         const QStringList names = buttonNames(view.rootObject());
         for (const QString& name : named)
@@ -177,7 +177,7 @@ private slots:
         QQuickView view;
         QVERIFY(showFrame(view, QSize(532, 768)));
         WrapperState::instance()->setCurrentIndex(tab);
-        QTest::qWait(50);
+        QVERIFY(frameDrawn(view));
         QQuickItem* item = named(view, name);
         QVERIFY2(item, qPrintable(name));
         QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(item);
@@ -234,7 +234,7 @@ private slots:
         QQuickView view;
         QVERIFY(showFrame(view, QSize(532, 768)));
         WrapperState::instance()->setCurrentIndex(tab);
-        QTest::qWait(50);
+        QVERIFY(frameDrawn(view));
         QQuickItem* item = named(view, name);
         QVERIFY2(item, qPrintable(name));
         QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(item);
@@ -242,7 +242,10 @@ private slots:
         QVERIFY2(accessible->actionInterface()->actionNames().contains(action),
                  qPrintable(accessible->actionInterface()->actionNames().join(QLatin1Char(' '))));
         accessible->actionInterface()->doAction(action);
-        QTest::qWait(50);
+        QTRY_COMPARE(::calls(view), calls);
+        QTRY_COMPARE(WrapperState::instance()->currentIndex(), tabAfter);
+        QTRY_COMPARE(opener.opened(), opened);
+        QTest::qWait(50); // negative check: nothing more follows
         QCOMPARE(::calls(view), calls);
         QCOMPARE(WrapperState::instance()->currentIndex(), tabAfter);
         QCOMPARE(opener.opened(), opened);
@@ -257,7 +260,7 @@ private slots:
         QVERIFY(model);
         WrapperState::instance()->setCurrentIndex(1);
         QVERIFY(model->setProperty("isLoadingTimeline", true));
-        QTest::qWait(50);
+        QVERIFY(frameDrawn(view));
         QQuickItem* item = named(view, QStringLiteral("loadingList"));
         QVERIFY(item && item->isVisible());
         QAccessibleInterface* loading = QAccessible::queryAccessibleInterface(item);
@@ -271,8 +274,7 @@ private slots:
         QVERIFY(parent);
         QVERIFY(parent->indexOfChild(loading) >= 0);
         QVERIFY(model->setProperty("isLoadingTimeline", false));
-        QTest::qWait(50);
-        QVERIFY(!item->isVisible());
+        QTRY_VERIFY(!item->isVisible());
         QVERIFY(loading->state().invisible);
     }
 };

@@ -68,7 +68,7 @@ int renderFrame(int argc, char** argv) {
                                QString::fromLocal8Bit(argv[3]).toInt())))
         return 2;
     WrapperState::instance()->setCurrentIndex(QString::fromLocal8Bit(argv[4]).toInt());
-    // Let the tab change and the pictures settle.
+    // Let the tab change and the pictures settle (nothing in the frame tells when they have).
     QTest::qWait(500);
     const QImage frame = view.grabWindow();
     if (frame.isNull() || !frame.save(QString::fromLocal8Bit(argv[5])))

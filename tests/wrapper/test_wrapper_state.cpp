@@ -11,7 +11,7 @@ class TestWrapperState : public QObject {
 private slots:
     void init() {
         WrapperState::instance()->reset();
-        QTest::qWait(1); // let a redraw left over from the last case pass
+        QTest::qWait(1); // let a redraw left over from the last case pass (nothing tells when)
         WrapperState::instance()->reset();
     }
 
@@ -56,7 +56,8 @@ private slots:
         state->setCurrentIndex(WrapperState::scheduleTab);
         state->stateDrawn(offline);
         QCOMPARE(state->currentIndex(), WrapperState::scheduleTab);
-        QTest::qWait(20);
+        QTRY_COMPARE(state->currentIndex(), expected);
+        QTest::qWait(20); // negative check: it stays there
         QCOMPARE(state->currentIndex(), expected);
     }
 

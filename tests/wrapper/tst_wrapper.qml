@@ -78,7 +78,7 @@ TestCase {
         compare(WrapperState.currentIndex, 1)
         // Nothing of the page shows before the model is set up, even with the cover gone.
         compare(findChild(builder.frame, "appBar"), null)
-        wait(50)
+        wait(50) // negative check: the cover stays
         verify(cover.visible)
         verify(!builder.frame.firstPageDrawn)
 
@@ -105,7 +105,7 @@ TestCase {
         // Later calls leave the selected tab alone.
         WrapperState.currentIndex = 1
         WrapperState.updateState()
-        wait(20)
+        wait(20) // negative check: the tab stays
         compare(WrapperState.currentIndex, 1)
     }
 
@@ -121,13 +121,13 @@ TestCase {
         const tabBar = findChild(builder.frame, "tabBar")
         mouseClick(findChild(tabBar, "scheduleTab"))
         compare(WrapperState.currentIndex, 0)
-        wait(20)
+        wait(20) // negative check: the tab stays
         compare(WrapperState.currentIndex, 0)
 
         builder.model.isOffline = false
         mouseClick(findChild(tabBar, "scheduleTab"))
         compare(WrapperState.currentIndex, 1)
-        wait(20)
+        wait(20) // negative check: the tab stays
         compare(WrapperState.currentIndex, 1)
     }
 
@@ -325,7 +325,7 @@ TestCase {
         try {
             builder.width = 360
             builder.height = 480
-            wait(100)
+            wait(100) // negative check: nothing is decoded
             compare(loads, 0, "a picture was decoded for a hidden window")
             builder.width = 1280
             builder.height = 800
@@ -333,7 +333,7 @@ TestCase {
             window.show()
         }
         tryVerify(() => window.visibility !== Window.Hidden)
-        wait(100)
+        wait(100) // negative check: nothing is decoded
         compare(loads, 0, "a picture was decoded again after showing")
         compare(pictures.map(image => image.implicitWidth), decoded)
         // A real change of size while shown still decodes at the new size.
@@ -411,14 +411,14 @@ TestCase {
         control.clicked.connect(counter)
         const w = control.width, h = control.height
         for (const corner of [[2, 2], [w - 2, 2], [2, h - 2], [w - 2, h - 2]]) {
-            wait(Qt.styleHints.mouseDoubleClickInterval + 20)
+            wait(Qt.styleHints.mouseDoubleClickInterval + 20) // no double click
             mouseClick(control, corner[0], corner[1])
         }
         compare(clicks, 0)
         // Just inside the circle, and its middle.
-        wait(Qt.styleHints.mouseDoubleClickInterval + 20)
+        wait(Qt.styleHints.mouseDoubleClickInterval + 20) // no double click
         mouseClick(control, w / 2 + 0.45 * w * Math.SQRT1_2, h / 2 + 0.45 * h * Math.SQRT1_2)
-        wait(Qt.styleHints.mouseDoubleClickInterval + 20)
+        wait(Qt.styleHints.mouseDoubleClickInterval + 20) // no double click
         mouseClick(control, w / 2, h / 2)
         compare(clicks, 2)
         control.clicked.disconnect(counter)
@@ -510,7 +510,7 @@ TestCase {
         compare(tip.text, data.text)
         verify(tip.delay >= 500)
         mouseMove(button)
-        wait(100)
+        wait(100) // negative check: not before its delay
         verify(!tip.visible)
         tryVerify(() => tip.visible, 3000)
         mouseMove(builder, 2, 2)

@@ -167,7 +167,7 @@ ScreenTestCase {
         const band = createTemporaryObject(titleComponent, testCase, { title: data.before })
         const animation = findChild(band, "marqueeAnimation")
         const marquee = findChild(band, "marquee")
-        wait(200)
+        wait(200) // the first title shows a while
         band.title = "The title that comes next is far too long to fit: it scrolls across the band, twice over"
         referenceAnimation.restart()
         verify(band.scrolls)

@@ -136,9 +136,7 @@ ScreenTestCase {
         verify(pixelsNear(image, CustomTheme.textColor, 0.1, region) > 20)
         // It turns: the ring is drawn elsewhere a moment later (the animator turns it on the
         // render thread, so the picture is compared, not a property).
-        wait(200)
-        waitForRendering(fish)
-        verify(!grabImage(testCase).equals(image))
+        tryVerify(() => !grabImage(testCase).equals(image), 3000)
         fish.visible = false
         verify(!ring.spinning)
         fish.visible = true
@@ -225,7 +223,7 @@ ScreenTestCase {
         const centre = ring.mapToItem(face, ring.width / 2, ring.height / 2)
         fuzzyCompare(centre.x, face.width / 2, 1) // placed on whole pixels
         fuzzyCompare(centre.y, face.height / 2, 1)
-        wait(1000)
+        wait(1000) // negative check: it does not fade meanwhile
         compare(ring.opacity, 1) // still shown
         // Over the face, the shown ring takes neither the wheel nor the press.
         const steps = createTemporaryObject(spyComponent, testCase, { target: fish, signalName: "volumeStepped" })
@@ -248,8 +246,11 @@ ScreenTestCase {
         const ring = findChild(fish, "volumeRing")
         fish.volume = 25
         ring.lineWidth = 8
+        let painted = false
+        ring.painted.connect(() => { painted = true })
         ring.requestPaint()
-        wait(100)
+        tryVerify(() => painted)
+        waitForRendering(fish)
         const image = grabImage(fish) // at the window's top left
         const r = ring.width / 2 - 4
         const at = (degrees) => {

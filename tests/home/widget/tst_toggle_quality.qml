@@ -129,7 +129,7 @@ ScreenTestCase {
         const track = findChild(band, "switchTrack")
         const at = track.mapToItem(band, track.width / 2, track.height / 2)
         const x = data.where === "caption" ? 25 : data.where === "track" ? at.x : band.width - 8
-        wait(Qt.styleHints.mouseDoubleClickInterval + 20)
+        wait(Qt.styleHints.mouseDoubleClickInterval + 20) // no double click with the last case
         mouseClick(band, x, band.height / 2)
         compare(spy.count, 1)
         compare(spy.signalArguments[0][0], true)
