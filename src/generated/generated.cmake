@@ -56,11 +56,14 @@ foreach(entry 50:2:30 75:1.3333:30 100:1:30 125:0.8:30 150:0.6667:30 175:0.5714:
     list(APPEND velmora_bundled ${out})
 endforeach()
 
-# The messenger icons in the colours they are shown in: brown (the theme's text colour,
-# CustomTheme::textColor) on the light buttons, white on the dark ones.
+# The messenger icons in the colours they are shown in, taken from the palette
+# (common/palette.cmake): brown (the text colour) on the light buttons, white (the light text
+# colour) on the dark ones.
 file(MAKE_DIRECTORY ${velmora_assets_out}/assets/svg)
+velmora_palette_rgb(text velmora_icon_brown)
+velmora_palette_rgb(white velmora_icon_white)
 foreach(icon telegram viber whatsapp)
-    foreach(colour "brown:#674921" "white:#FFFFFF")
+    foreach(colour "brown:${velmora_icon_brown}" "white:${velmora_icon_white}")
         string(REPLACE ":" ";" colour ${colour})
         list(GET colour 0 name)
         list(GET colour 1 value)

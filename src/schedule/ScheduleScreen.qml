@@ -176,11 +176,11 @@ Item {
                                 verticalAlignment: Text.AlignVCenter
                                 font.pixelSize: Math.round(11.89 * root.s)
                                 font.weight: Font.Bold
-                                color: dayButton.selected ? "white" : "#1C1C1C"
+                                color: dayButton.selected ? CustomTheme.lightTextColor : CustomTheme.dayTextColor
                             }
                             background: Rectangle {
                                 radius: 130
-                                color: dayButton.selected ? CustomTheme.textColor : "#14754222"
+                                color: dayButton.selected ? CustomTheme.textColor : CustomTheme.washColor
 
                                 Rectangle {
                                     // the outline, set in from the pill's edge
@@ -189,9 +189,9 @@ Item {
                                     anchors.fill: parent
                                     anchors.margins: 1.5
                                     radius: Math.min(width, height) / 2
-                                    color: "transparent"
+                                    color: CustomTheme.clearColor
                                     border.width: 1
-                                    border.color: "black"
+                                    border.color: CustomTheme.outlineColor
                                 }
                                 TextButtonOverlay {
                                     control: dayButton
@@ -236,7 +236,7 @@ Item {
                         width: parent.width
                         height: parent.height + radius
                         radius: 20
-                        color: Qt.rgba(0xFD / 255, 0xC0 / 255, 0x70 / 255, 0.25)
+                        color: CustomTheme.panelTintColor
                     }
 
                     FocusRing {
@@ -330,7 +330,8 @@ Item {
 
                 function colourAt(position) {
                     const t = Math.max(0, 1 - Math.abs(position - centre) / spread)
-                    return Qt.rgba(0, 0, 0, baseAlpha + (highlightAlpha - baseAlpha) * t)
+                    return CustomTheme.withOpacity(CustomTheme.shimmerColor,
+                                                   baseAlpha + (highlightAlpha - baseAlpha) * t)
                 }
                 function clamped(position) {
                     return Math.max(0, Math.min(1, position))
@@ -389,7 +390,7 @@ Item {
                     width: 130 * 1.1 * root.s
                     height: 22 * 1.1 * root.s
                     radius: 27
-                    color: "#877863"
+                    color: CustomTheme.nowPlayingColor
 
                     Text {
                         objectName: "nowPlayingText"
@@ -400,7 +401,7 @@ Item {
                         Accessible.ignored: true
                         font.pixelSize: Math.round(11.89 * 1.1 * root.s)
                         font.weight: Font.Bold
-                        color: "white"
+                        color: CustomTheme.lightTextColor
                     }
                 }
             }
@@ -410,7 +411,7 @@ Item {
                 width: parent.width
                 height: 38 * 1.2 * root.s
                 radius: 36
-                color: "white"
+                color: CustomTheme.pageColor
 
                 // The row the arrow keys reached, while the list has the keyboard's focus. Drawn
                 // on the row's edge: the list clips what lies outside its rows.
@@ -455,7 +456,7 @@ Item {
                     width: 64 * 1.2 * root.s
                     height: 32 * 1.2 * root.s
                     radius: 28
-                    color: "#FDC26C"
+                    color: CustomTheme.timePillColor
 
                     Text {
                         objectName: "entryTime"
@@ -465,7 +466,7 @@ Item {
                         Accessible.ignored: true
                         font.pixelSize: Math.round(11.89 * 1.2 * root.s)
                         font.weight: Font.Bold
-                        color: "white"
+                        color: CustomTheme.lightTextColor
                     }
                 }
             }

@@ -63,7 +63,7 @@ Item {
     // Until the view model is set up, a plain white page.
     Rectangle {
         anchors.fill: parent
-        color: "white"
+        color: CustomTheme.pageColor
         visible: !root.inited
     }
 
@@ -161,7 +161,7 @@ Item {
 
                             background: Rectangle {
                                 radius: width / 2
-                                color: "transparent"
+                                color: CustomTheme.clearColor
                                 TextButtonOverlay {
                                     control: globeButton
                                     visible: globeButton.hovered || globeButton.pressed
@@ -257,7 +257,7 @@ Item {
     Rectangle {
         objectName: "startupCover"
         anchors.fill: parent
-        color: "white"
+        color: CustomTheme.pageColor
         visible: root.coverShown
         z: 10
     }

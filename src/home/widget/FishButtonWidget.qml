@@ -115,7 +115,7 @@ Item {
                 Rectangle {
                     anchors.fill: parent
                     radius: width / 2
-                    color: "transparent"
+                    color: CustomTheme.clearColor
                     TextButtonOverlay {
                         control: face
                         showsFocus: false
