@@ -16,7 +16,7 @@ target_sources(velmora_core PRIVATE
     common/turn_queue.cpp common/turn_queue.h
 )
 qt_target_qml_sources(velmora_core QML_FILES
-    common/FocusRing.qml common/NameToolTip.qml common/PointingHand.qml
+    common/Clickable.qml common/FocusRing.qml common/NameToolTip.qml common/PointingHand.qml
     common/TextButtonOverlay.qml)
 
 # The palette (common/palette.cmake) as C++, for the theme: palette.h in the build's generated

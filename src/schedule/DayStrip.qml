@@ -112,11 +112,7 @@ Item {
                     Accessible.checkable: true
                     Accessible.checked: selected
                     Accessible.selected: selected
-                    Accessible.onPressAction: clicked()
-                    Accessible.onToggleAction: clicked()
                     onClicked: root.selectDay(position)
-                    Keys.onReturnPressed: clicked()
-                    Keys.onEnterPressed: clicked()
                     Keys.onLeftPressed: root.stepToDay(position - 1)
                     Keys.onRightPressed: root.stepToDay(position + 1)
                     Keys.onPressed: (event) => {
@@ -130,8 +126,6 @@ Item {
                     }
                     // A day reached by Tab scrolls into view.
                     onActiveFocusChanged: if (activeFocus) dayList.showItem(dayButton)
-
-                    PointingHand {}
 
                     contentItem: Text {
                         id: dayText
@@ -161,11 +155,10 @@ Item {
                             border.width: 1
                             border.color: CustomTheme.outlineColor
                         }
-                        TextButtonOverlay {
+                        // A screen reader's Toggle selects the day too.
+                        Clickable {
                             control: dayButton
-                        }
-                        FocusRing {
-                            control: dayButton
+                            toggles: true
                         }
                     }
                 }

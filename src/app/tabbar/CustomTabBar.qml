@@ -123,26 +123,14 @@ Item {
                         checkable: false
                         Accessible.name: modelData
                         Accessible.selected: index === (root.homeSelected ? 0 : 1)
-                        Accessible.onPressAction: clicked()
-                        Keys.onReturnPressed: clicked()
-                        Keys.onEnterPressed: clicked()
-
-                        PointingHand {}
 
                         // Hover, press and focus show on the tab's own part of the pill, the
                         // marker's shape.
                         background: Item {
-                            Rectangle {
-                                anchors.fill: parent
+                            Clickable {
+                                control: tab
                                 anchors.margins: 5 * root.s
                                 radius: 51
-                                color: CustomTheme.clearColor
-                                TextButtonOverlay {
-                                    control: tab
-                                }
-                                FocusRing {
-                                    control: tab
-                                }
                             }
                         }
                         contentItem: Text {

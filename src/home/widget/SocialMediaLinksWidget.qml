@@ -96,12 +96,8 @@ Column {
                     focusPolicy: Qt.TabFocus
                     Accessible.name: modelData.name
                     Accessible.description: Texts.openApp + " " + modelData.name
-                    Accessible.onPressAction: clicked()
                     onClicked: Links.open(root[modelData.key])
-                    Keys.onReturnPressed: clicked()
-                    Keys.onEnterPressed: clicked()
 
-                    PointingHand {}
                     NameToolTip {
                         control: messengerButton
                     }
@@ -140,10 +136,7 @@ Column {
                             border.color: CustomTheme.withOpacity(CustomTheme.outlineColor,
                                                                  Math.min(1, devicePixels))
                         }
-                        TextButtonOverlay {
-                            control: messengerButton
-                        }
-                        FocusRing {
+                        Clickable {
                             control: messengerButton
                         }
                     }

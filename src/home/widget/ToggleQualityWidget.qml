@@ -55,9 +55,6 @@ Item {
         Accessible.name: Texts.highQuality
         Accessible.checkable: true
         Accessible.checked: checked
-        // A screen reader's Toggle or Press flips it as a click does.
-        Accessible.onToggleAction: flip()
-        Accessible.onPressAction: flip()
 
         onToggled: {
             const flipped = checked
@@ -65,27 +62,24 @@ Item {
             checked = Qt.binding(() => root.value)
             root.toggled(flipped)
         }
-        // Space flips it as any switch; Enter too.
-        Keys.onReturnPressed: flip()
-        Keys.onEnterPressed: flip()
+        // Space flips it as any switch; Enter and a screen reader's Toggle or Press too (Clickable).
         function flip() {
             toggle()
             toggled()
         }
 
-        PointingHand {}
-
         // The whole band is the control: the text buttons' overlay over the band's shape while
-        // it is hovered, pressed or focused.
+        // it is hovered, pressed or focused; the focus ring around the switch's track.
         background: Item {
-            Rectangle {
+            Clickable {
+                control: qualitySwitch
+                act: () => qualitySwitch.flip()
+                toggles: true
+                ringShape: track
+                anchors.fill: undefined
                 width: parent.width
                 height: band.height
                 radius: band.radius
-                color: CustomTheme.clearColor
-                TextButtonOverlay {
-                    control: qualitySwitch
-                }
             }
         }
 
@@ -127,10 +121,6 @@ Item {
                 x: qualitySwitch.checked ? track.width - inset - diameter : inset
                 y: inset
                 color: qualitySwitch.checked ? root.activeColor : CustomTheme.switchOutlineColor
-            }
-
-            FocusRing {
-                control: qualitySwitch
             }
         }
     }
