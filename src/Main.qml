@@ -6,7 +6,7 @@ import Velmora
 Window {
     id: window
     visible: false
-    color: "white"
+    color: CustomTheme.pageColor
 
     DependenciesScope {
         id: scope

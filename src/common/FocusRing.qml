@@ -13,7 +13,7 @@ Rectangle {
     anchors.fill: parent
     anchors.margins: -gap
     radius: parent && parent.radius !== undefined ? Math.min(parent.radius + gap, height / 2) : gap
-    color: "transparent"
+    color: CustomTheme.clearColor
     border.width: 2
     border.color: CustomTheme.focusRingColor
     visible: control !== null

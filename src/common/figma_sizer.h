@@ -31,6 +31,9 @@ class FigmaSizer : public QObject {
     Q_PROPERTY(Orientation orientation READ orientation NOTIFY changed)
     Q_PROPERTY(bool isLandscape READ isLandscape NOTIFY changed)
     Q_PROPERTY(bool isTallWindow READ isTallWindow NOTIFY changed)
+    // What the Home page's bands grow by in a tall window: the tall-window ratio itself; 1 in
+    // any other window.
+    Q_PROPERTY(qreal tallFactor READ tallFactor NOTIFY changed)
     Q_PROPERTY(qreal scale READ scale NOTIFY changed)
     Q_PROPERTY(qreal baseOffset READ baseOffset NOTIFY changed)
     // Looks odd, keep it: the schedule panel's width under its design name, "2" included;
@@ -45,7 +48,7 @@ public:
 
     static constexpr qreal designWidth = 532;
     static constexpr qreal designHeight = 768;
-    // A window is tall when its height / width is greater than this.
+    // A window is tall when its height / width is greater than this (the one place that holds it).
     static constexpr qreal tallWindowRatio = 1.8;
 
     // The one process-wide instance (also the QML singleton of every engine).
@@ -59,6 +62,7 @@ public:
     Orientation orientation() const { return orientation_; }
     bool isLandscape() const { return orientation_ == Landscape; }
     bool isTallWindow() const;
+    qreal tallFactor() const { return isTallWindow() ? tallWindowRatio : 1.0; }
     qreal scale() const { return scale_; }
     qreal baseOffset() const { return baseOffset_; }
     qreal playlistItemListWidth2() const { return playlistItemListWidth2_; }

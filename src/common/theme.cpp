@@ -11,3 +11,9 @@ CustomTheme::CustomTheme(QObject* parent)
 qreal CustomTheme::appBarTitleSize() {
     return 20 * FigmaSizer::instance()->scale();
 }
+
+QColor CustomTheme::withOpacity(const QColor& colour, qreal opacity) {
+    QColor shown = colour;
+    shown.setAlphaF(static_cast<float>(opacity));
+    return shown;
+}

@@ -3,6 +3,7 @@
 #include "common/log.h"
 #include "common/theme.h"
 #include "generated/keycap_text.h"
+#include "tab_marker_steps.h"
 
 #include <QFont>
 #include <QFontDatabase>
@@ -30,7 +31,10 @@ QUrl Assets::icon(const QString& name, const QString& colour) {
 
 QList<qreal> Assets::tabMarkerSteps() {
     // The build draws one picture for each of these (src/generated/generated.cmake).
-    return {0.5, 0.75, 1.0, 1.25, 1.5, 1.75, 2.0, 2.5, 3.0};
+    QList<qreal> steps;
+    for (const int hundredths : kTabMarkerSteps)
+        steps.append(hundredths / 100.0);
+    return steps;
 }
 
 qreal Assets::tabMarkerStep(qreal scale) {

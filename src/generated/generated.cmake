@@ -33,17 +33,20 @@ function(velmora_render_png name width height)
     set(velmora_bundled ${velmora_bundled} PARENT_SCOPE)
 endfunction()
 
-# The tab marker with its shadows, one nine-patch for each step K of the frame's scale (the steps
-# of Assets::tabMarkerSteps(), in hundredths). At step K a design unit is K pixels: the shadows'
-# offsets are one pixel (1 / K units), and the corners are round to the ends (30 units) or to 51
-# pixels (51 / K units) where that is less, as the marker is drawn.
+# The tab marker with its shadows, one nine-patch for each step K of the frame's scale, in
+# hundredths: the one list of the steps (Assets::tabMarkerSteps() reads it from
+# tab_marker_steps.h, written here). At step K a design unit is K pixels: the shadows' offsets
+# are one pixel (1 / K units), and the corners are round to the ends (30 units) or to 51 pixels
+# (51 / K units) where that is less, as the marker is drawn.
 #   step:offset:radius, offset and radius in design units
+set(velmora_tab_marker_steps)
 foreach(entry 50:2:30 75:1.3333:30 100:1:30 125:0.8:30 150:0.6667:30 175:0.5714:29.143
               200:0.5:25.5 250:0.4:20.4 300:0.3333:17)
     string(REPLACE ":" ";" entry ${entry})
     list(GET entry 0 step)
     list(GET entry 1 OFFSET)
     list(GET entry 2 RADIUS)
+    list(APPEND velmora_tab_marker_steps ${step})
     math(EXPR width "84 * ${step} / 100")
     math(EXPR height "80 * ${step} / 100")
     set(svg ${velmora_assets_out}/tab_marker_${step}.svg)
@@ -55,12 +58,24 @@ foreach(entry 50:2:30 75:1.3333:30 100:1:30 125:0.8:30 150:0.6667:30 175:0.5714:
         COMMENT "Rendering tab_marker_${step}.png" VERBATIM)
     list(APPEND velmora_bundled ${out})
 endforeach()
+list(JOIN velmora_tab_marker_steps ", " velmora_tab_marker_steps)
+file(CONFIGURE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/generated/tab_marker_steps.h CONTENT [[
+// Written by the build from the tab marker's steps in src/generated/generated.cmake, which draws
+// one picture for each.
+#pragma once
 
-# The messenger icons in the colours they are shown in: brown (the theme's text colour,
-# CustomTheme::textColor) on the light buttons, white on the dark ones.
+// The steps of the frame's scale that the tab marker is drawn for, in hundredths, ascending.
+inline constexpr int kTabMarkerSteps[] = {@velmora_tab_marker_steps@};
+]] @ONLY)
+
+# The messenger icons in the colours they are shown in, taken from the palette
+# (common/palette.cmake): brown (the text colour) on the light buttons, white (the light text
+# colour) on the dark ones.
 file(MAKE_DIRECTORY ${velmora_assets_out}/assets/svg)
+velmora_palette_rgb(text velmora_icon_brown)
+velmora_palette_rgb(white velmora_icon_white)
 foreach(icon telegram viber whatsapp)
-    foreach(colour "brown:#674921" "white:#FFFFFF")
+    foreach(colour "brown:${velmora_icon_brown}" "white:${velmora_icon_white}")
         string(REPLACE ":" ";" colour ${colour})
         list(GET colour 0 name)
         list(GET colour 1 value)

@@ -30,8 +30,8 @@ Item {
 
     readonly property real s: FigmaSizer.scale
     readonly property bool landscape: FigmaSizer.isLandscape
-    // The tall factor: 1.8 in a window whose height is more than 1.8 times its width.
-    readonly property real tallFactor: FigmaSizer.isTallWindow ? 1.8 : 1.0
+    // The tall factor: the tall-window ratio in a tall window, 1 otherwise (FigmaSizer).
+    readonly property real tallFactor: FigmaSizer.tallFactor
     // The fish has been decoded once (the start-up cover waits for it).
     readonly property bool picturesLoaded: fish.picturesLoaded
 

@@ -23,7 +23,7 @@ QCoro::Task<void> PlatformInit::_desktopInitialization(WindowService& window, Tr
 
     WindowOptions options;
     options.center = true;
-    options.minimumSize = QSize(360, 480);
+    options.minimumSize = minimumWindowSize;
     options.fullScreen = false;
     options.skipTaskbar = false;
     options.title = texts.appName();

@@ -63,7 +63,7 @@ Item {
     // Until the view model is set up, a plain white page.
     Rectangle {
         anchors.fill: parent
-        color: "white"
+        color: CustomTheme.pageColor
         visible: !root.inited
     }
 
@@ -118,8 +118,8 @@ Item {
 
                     // The site button, heard as a link named for the site. A control's own
                     // type decides its accessible role, and no control type is a link: the role,
-                    // the keyboard's focus and the keys are this item's, the button inside draws
-                    // and takes the pointer.
+                    // the keyboard's focus, the keys and the actions are this item's (Space too),
+                    // the button inside draws and takes the pointer.
                     Item {
                         id: globeLink
                         objectName: "globeLink"
@@ -134,10 +134,6 @@ Item {
                         Accessible.description: Links.stationSite
                         Accessible.focusable: true
                         Accessible.focused: activeFocus
-                        Accessible.onPressAction: globeButton.clicked()
-                        Keys.onReturnPressed: globeButton.clicked()
-                        Keys.onEnterPressed: globeButton.clicked()
-                        Keys.onSpacePressed: globeButton.clicked()
 
                         RoundButton {
                             id: globeButton
@@ -154,21 +150,16 @@ Item {
                                 height: globeButton.height
                             }
 
-                            PointingHand {}
                             NameToolTip {
                                 control: globeButton
                             }
 
                             background: Rectangle {
                                 radius: width / 2
-                                color: "transparent"
-                                TextButtonOverlay {
+                                color: CustomTheme.clearColor
+                                Clickable {
                                     control: globeButton
-                                    visible: globeButton.hovered || globeButton.pressed
-                                             || globeLink.activeFocus
-                                }
-                                FocusRing {
-                                    control: globeLink
+                                    focusItem: globeLink
                                 }
                             }
                             contentItem: Item {
@@ -258,7 +249,7 @@ Item {
     Rectangle {
         objectName: "startupCover"
         anchors.fill: parent
-        color: "white"
+        color: CustomTheme.pageColor
         visible: root.coverShown
         z: 10
     }

@@ -53,6 +53,7 @@ private slots:
         QCOMPARE(sizer->orientation(), landscape ? FigmaSizer::Landscape : FigmaSizer::Portrait);
         QCOMPARE(sizer->baseOffset(), baseOffset);
         QCOMPARE(sizer->isTallWindow(), tall);
+        QCOMPARE(sizer->tallFactor(), tall ? 1.8 : 1.0);
         QCOMPARE(sizer->playlistItemListWidth2(), width);
     }
 

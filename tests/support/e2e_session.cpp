@@ -1,5 +1,7 @@
 #include "support/e2e_session.h"
 
+#include "runner/platform_init.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -121,7 +123,7 @@ QStringList E2eSession::visibleWindows() {
 QString E2eSession::mainWindow() {
     const QStringList windows = visibleWindows();
     for (const QString& window : windows) {
-        if (windowSize(window).width() >= 360)
+        if (windowSize(window).width() >= PlatformInit::minimumWindowSize.width())
             return window;
     }
     return {};

@@ -133,7 +133,8 @@ public:
     QList<StationRequest> requests(const QString& path = {});
     // X windows of the program that are mapped (visible): its main window and its tray icon.
     QStringList visibleWindows();
-    // The program's main window (a visible window at least 360 wide); empty while there is none.
+    // The program's main window (a visible window at least as wide as its minimum); empty while
+    // there is none.
     QString mainWindow();
     // Name and size of an X window.
     static QString windowName(const QString& window);

@@ -364,7 +364,10 @@ TestCase {
         const control = findChild(builder.frame, data.name)
         verify(control !== null && control.visible)
         waitForRendering(builder)
-        compare(findChild(control, "pointingHand").cursorShape, Qt.PointingHandCursor)
+        const hand = findChild(control, "pointingHand")
+        compare(hand.cursorShape, Qt.PointingHandCursor)
+        // The hand acts on the control itself, so it follows the control's shape (a mask too).
+        compare(hand.parent, control)
         const overlay = findChild(control, "textButtonOverlay")
         const ring = findChild(control, "focusRing")
         verify(!ring.visible)

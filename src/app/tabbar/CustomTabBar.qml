@@ -40,7 +40,7 @@ Item {
         id: bar
         objectName: "bar"
         anchors.fill: parent
-        color: root.homeSelected ? "transparent" : "#40FDC070"
+        color: root.homeSelected ? CustomTheme.clearColor : CustomTheme.tabBarTintColor
     }
 
     Item {
@@ -56,7 +56,7 @@ Item {
             objectName: "stripBand"
             width: parent.width
             height: parent.height / 2
-            color: Qt.rgba(0xFD / 255, 0xC0 / 255, 0x70 / 255, 0.75)
+            color: CustomTheme.bandColor
             visible: root.homeSelected && !root.landscape
         }
 
@@ -86,7 +86,7 @@ Item {
                 width: root.pillWidth
                 height: root.stripHeight
                 radius: 43
-                color: root.offline ? "#F8DCC1" : "#F5CFA5"
+                color: root.offline ? CustomTheme.tabPillOfflineColor : CustomTheme.tabPillColor
                 // The tabs, as screen readers hear them: page tabs in a list of tabs.
                 Accessible.role: Accessible.PageTabList
 
@@ -123,26 +123,14 @@ Item {
                         checkable: false
                         Accessible.name: modelData
                         Accessible.selected: index === (root.homeSelected ? 0 : 1)
-                        Accessible.onPressAction: clicked()
-                        Keys.onReturnPressed: clicked()
-                        Keys.onEnterPressed: clicked()
-
-                        PointingHand {}
 
                         // Hover, press and focus show on the tab's own part of the pill, the
                         // marker's shape.
                         background: Item {
-                            Rectangle {
-                                anchors.fill: parent
+                            Clickable {
+                                control: tab
                                 anchors.margins: 5 * root.s
                                 radius: 51
-                                color: "transparent"
-                                TextButtonOverlay {
-                                    control: tab
-                                }
-                                FocusRing {
-                                    control: tab
-                                }
                             }
                         }
                         contentItem: Text {

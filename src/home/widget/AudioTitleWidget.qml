@@ -22,7 +22,7 @@ Rectangle {
 
     implicitWidth: bandWidth
     implicitHeight: 86 * textFactor * FigmaSizer.scale
-    color: "#14754222"
+    color: CustomTheme.washColor
     clip: true
 
     TextMetrics {

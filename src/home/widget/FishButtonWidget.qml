@@ -83,29 +83,17 @@ Item {
                               : root.isConnecting ? Texts.pause + ". " + Texts.connecting
                               : (root.isPlaying ? Texts.pause : Texts.play))
                              + (root.muted ? ", " + Texts.muted : "")
-            // A screen reader's Press acts as a click.
-            Accessible.onPressAction: clicked()
             onClicked: root.clicked()
             // Round: a press in the corners of the box, outside the face, does nothing.
             containmentMask: CircleMask {
                 width: face.width
                 height: face.height
             }
-            // Enter acts as Space does.
-            Keys.onReturnPressed: clicked()
-            Keys.onEnterPressed: clicked()
-
-            PointingHand {}
             VolumeGestures {
                 anchors.fill: parent
                 onStepped: (notches) => root.volumeStepped(notches)
                 onMuteToggled: root.muteToggled()
             }
-            FocusRing {
-                control: face
-                radius: width / 2
-            }
-
             contentItem: BitmapPicture {
                 id: faceImage
                 objectName: "faceImage"
@@ -113,15 +101,11 @@ Item {
                 fillMode: Image.PreserveAspectFit
 
                 // Over the face, within its circle: the text buttons' overlay while hovered or
-                // pressed (the focus ring alone marks the focus).
-                Rectangle {
-                    anchors.fill: parent
+                // pressed (the focus ring alone marks the focus); Enter acts as Space does.
+                Clickable {
+                    control: face
                     radius: width / 2
-                    color: "transparent"
-                    TextButtonOverlay {
-                        control: face
-                        showsFocus: false
-                    }
+                    overlayShowsFocus: false
                 }
             }
             background: null

@@ -23,7 +23,7 @@ Canvas {
         ctx.arc(w / 2, w / 2, w / 2, 0, 2 * Math.PI)
         ctx.fill()
         // The loudspeaker: a box and its cone.
-        ctx.fillStyle = "white"
+        ctx.fillStyle = CustomTheme.lightTextColor
         ctx.beginPath()
         ctx.moveTo(w * 0.22, w * 0.40)
         ctx.lineTo(w * 0.34, w * 0.40)
@@ -34,7 +34,7 @@ Canvas {
         ctx.closePath()
         ctx.fill()
         // Struck through.
-        ctx.strokeStyle = "white"
+        ctx.strokeStyle = CustomTheme.lightTextColor
         ctx.lineWidth = Math.max(1, w * 0.08)
         ctx.lineCap = "round"
         ctx.beginPath()

@@ -44,7 +44,7 @@ Column {
         width: caption.implicitWidth + (root.filled ? 10 * root.s : 0)
         height: caption.implicitHeight + (root.filled ? 6 * root.s : 0)
         radius: 5
-        color: root.filled ? Qt.rgba(0xF6 / 255, 0xC0 / 255, 0x6B / 255, 0.75) : "transparent"
+        color: root.filled ? CustomTheme.captionBoxColor : CustomTheme.clearColor
 
         Text {
             id: caption
@@ -96,12 +96,8 @@ Column {
                     focusPolicy: Qt.TabFocus
                     Accessible.name: modelData.name
                     Accessible.description: Texts.openApp + " " + modelData.name
-                    Accessible.onPressAction: clicked()
                     onClicked: Links.open(root[modelData.key])
-                    Keys.onReturnPressed: clicked()
-                    Keys.onEnterPressed: clicked()
 
-                    PointingHand {}
                     NameToolTip {
                         control: messengerButton
                     }
@@ -118,8 +114,7 @@ Column {
 
                     background: Rectangle {
                         radius: 18
-                        color: root.filled ? Qt.rgba(0x67 / 255, 0x49 / 255, 0x21 / 255, 0.75)
-                                           : "#14754222"
+                        color: root.filled ? CustomTheme.messengerFilledColor : CustomTheme.washColor
 
                         Rectangle {
                             // The plain form's outline, 0.5 inside the edge. A line thinner than
@@ -135,15 +130,13 @@ Column {
                             visible: !root.filled
                             anchors.fill: parent
                             radius: parent.radius
-                            color: "transparent"
+                            color: CustomTheme.clearColor
                             antialiasing: false
                             border.width: Math.max(1, Math.round(devicePixels)) / dpr
-                            border.color: Qt.rgba(0, 0, 0, Math.min(1, devicePixels))
+                            border.color: CustomTheme.withOpacity(CustomTheme.outlineColor,
+                                                                 Math.min(1, devicePixels))
                         }
-                        TextButtonOverlay {
-                            control: messengerButton
-                        }
-                        FocusRing {
+                        Clickable {
                             control: messengerButton
                         }
                     }

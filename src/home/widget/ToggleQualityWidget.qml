@@ -25,7 +25,7 @@ Item {
     // The switch as drawn: a pill 40 high (32 when k is 1), 52 by 32 in its own proportions.
     readonly property real switchHeight: (large ? 40 : 32) * s
     readonly property real switchWidth: switchHeight * 52 / 32
-    readonly property color activeColor: "#FFCC71"
+    readonly property color activeColor: CustomTheme.switchThumbOnColor
 
     implicitHeight: 70 * heightFactor * s
     clip: true
@@ -37,7 +37,7 @@ Item {
         width: parent.width
         height: root.allCorners ? parent.height : parent.height + radius
         radius: 27
-        color: Qt.rgba(0xFD / 255, 0xC0 / 255, 0x70 / 255, 0.75)
+        color: CustomTheme.bandColor
     }
 
     Switch {
@@ -55,9 +55,6 @@ Item {
         Accessible.name: Texts.highQuality
         Accessible.checkable: true
         Accessible.checked: checked
-        // A screen reader's Toggle or Press flips it as a click does.
-        Accessible.onToggleAction: flip()
-        Accessible.onPressAction: flip()
 
         onToggled: {
             const flipped = checked
@@ -65,27 +62,24 @@ Item {
             checked = Qt.binding(() => root.value)
             root.toggled(flipped)
         }
-        // Space flips it as any switch; Enter too.
-        Keys.onReturnPressed: flip()
-        Keys.onEnterPressed: flip()
+        // Space flips it as any switch; Enter and a screen reader's Toggle or Press too (Clickable).
         function flip() {
             toggle()
             toggled()
         }
 
-        PointingHand {}
-
         // The whole band is the control: the text buttons' overlay over the band's shape while
-        // it is hovered, pressed or focused.
+        // it is hovered, pressed or focused; the focus ring around the switch's track.
         background: Item {
-            Rectangle {
+            Clickable {
+                control: qualitySwitch
+                act: () => qualitySwitch.flip()
+                toggles: true
+                ringShape: track
+                anchors.fill: undefined
                 width: parent.width
                 height: band.height
                 radius: band.radius
-                color: "transparent"
-                TextButtonOverlay {
-                    control: qualitySwitch
-                }
             }
         }
 
@@ -112,9 +106,9 @@ Item {
             height: root.switchHeight
             radius: height / 2
             readonly property real unit: height / 32
-            color: qualitySwitch.checked ? CustomTheme.textColor : "#FFF6E6"
+            color: qualitySwitch.checked ? CustomTheme.textColor : CustomTheme.switchTrackOffColor
             border.width: qualitySwitch.checked ? 0 : 2 * unit
-            border.color: "#8C7355"
+            border.color: CustomTheme.switchOutlineColor
 
             Rectangle {
                 id: thumb
@@ -126,11 +120,7 @@ Item {
                 radius: diameter / 2
                 x: qualitySwitch.checked ? track.width - inset - diameter : inset
                 y: inset
-                color: qualitySwitch.checked ? root.activeColor : "#8C7355"
-            }
-
-            FocusRing {
-                control: qualitySwitch
+                color: qualitySwitch.checked ? root.activeColor : CustomTheme.switchOutlineColor
             }
         }
     }
