@@ -14,6 +14,24 @@
 #include <QtMath>
 #include <cmath>
 
+namespace {
+// Whether the platform's font database draws the keycap font, which holds colour bitmaps only.
+// FreeType's does (Linux, and the offscreen and minimal platforms on every system). Windows' own
+// does not: Qt's GDI engine draws no colour bitmaps (its DirectWrite one draws only colour layers,
+// of fonts with a palette); and the font must not even be registered there: Wine's GDI takes it
+// for a bitmap font without outline metrics (GetOutlineTextMetrics answers 0), which Qt 6.4's
+// GDI engine reads all the same, and the first text it falls back to the font for (a keycap, an
+// emoji) ends the program with an access violation.
+bool drawsTheKeycapFont() {
+#ifdef Q_OS_WIN
+    const QString platform = QGuiApplication::platformName();
+    return platform != QLatin1String("windows") && platform != QLatin1String("direct2d");
+#else
+    return true;
+#endif
+}
+} // namespace
+
 Assets::Assets(QObject* parent)
     : QObject(parent) {}
 
@@ -103,8 +121,9 @@ bool Assets::installFonts() {
         return false;
     // The keycap font draws the characters that the views show for keycap emoji (KeycapText).
     // Without it they show the keycaps as sent, so it is not a face the views need.
+    const bool keycapFont = drawsTheKeycapFont();
     const QString keycaps = QStringLiteral(":/assets/fonts/VelmoraKeycaps.ttf");
-    if (QFontDatabase::addApplicationFont(keycaps) < 0)
+    if (keycapFont && QFontDatabase::addApplicationFont(keycaps) < 0)
         Log::warning(QStringLiteral("Font not registered: ") + keycaps);
     // The files name their family "Open Sans"; the views ask for "OpenSans". Emoji in the
     // station's titles and schedules come from the system's colour emoji font, before any other
@@ -113,7 +132,8 @@ bool Assets::installFonts() {
     QStringList substitutes;
     if (family != CustomTheme::fontFamily())
         substitutes.append(family);
-    substitutes.append(KeycapText::fontFamily());
+    if (keycapFont)
+        substitutes.append(KeycapText::fontFamily());
     substitutes.append(emojiFontFamily());
     QFont::insertSubstitutions(CustomTheme::fontFamily(), substitutes);
     QFont font(CustomTheme::fontFamily());

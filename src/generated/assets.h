@@ -94,7 +94,8 @@ public:
 
     // Registers the bundled OpenSans faces under the theme's family name
     // (CustomTheme::fontFamily(), "OpenSans") and makes it the application's default font, with a
-    // pixel size, so that the system's font DPI (its text-size setting) enlarges no text. Every
+    // pixel size, so that the system's font DPI (its text-size setting) enlarges no text; and the
+    // keycap font where the platform's font database draws colour bitmaps (not Windows' own). Every
     // text of the views takes this font unless it names another. Idempotent; needs the
     // application object. Returns false (and logs) when a face could not be registered.
     static bool installFonts();

@@ -1,17 +1,21 @@
 #include "generated/assets.h"
 #include "generated/keycap_text.h"
+#include "support/test_env.h"
 
 #include <QColor>
 #include <QFile>
 #include <QFont>
+#include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <QProcess>
 #include <QRawFont>
 #include <QTest>
 #include <QTextLayout>
+#include <QTextStream>
 #include <QtMath>
 
 namespace {
@@ -56,6 +60,30 @@ Coverage coverage(const QImage& image) {
         }
     }
     return result;
+}
+
+// Child mode (--on-the-platform): with the fonts installed on the platform it was started on, draws
+// text in the application's font that falls back past the program's font (a keycap character, a
+// keycap as sent, an emoji), and prints whether the keycap font was registered and what a view
+// shows for a keycap. Under Wine the fallback reaches the Linux host's colour emoji font, which
+// Wine offers to Windows programs and gives no outline metrics (GetOutlineTextMetrics answers 0),
+// and Qt 6.4's GDI engine reads them all the same and crashes: there the text is not drawn.
+int drawOnThePlatform(int argc, char** argv) {
+    QGuiApplication app(argc, argv);
+    if (!Assets::installFonts())
+        return 2;
+    const QString keycap = QStringLiteral("1\uFE0F\u20E3");
+    if (!runningUnderWine())
+        drawn(KeycapText::replaceKeycaps(keycap) + QStringLiteral(" ") + keycap +
+                  QStringLiteral(" \U0001F3B5"),
+              28);
+    QTextStream(stdout) << (QFontDatabase::families().contains(KeycapText::fontFamily())
+                                ? "registered"
+                                : "left out")
+                        << ", "
+                        << (KeycapText::shown(keycap) == keycap ? "shown as sent" : "replaced")
+                        << Qt::endl;
+    return 0;
 }
 } // namespace
 
@@ -154,12 +182,18 @@ private slots:
             QVERIFY(glyph != 0);
 
         // One keycap is as wide as another emoji, and drawn with the keycap's light face where a
-        // black pen would draw only black.
+        // black pen would draw only black. The offscreen platform on Windows reads no system font
+        // (only Qt's own font folder), so there is no emoji there to measure against.
+        const bool emojiFont = QFontDatabase::families().contains(Assets::emojiFontFamily());
+#ifndef Q_OS_WIN
+        QVERIFY2(emojiFont, qPrintable(Assets::emojiFontFamily()));
+#endif
         const QFontMetricsF metrics(font);
         const QString note = QStringLiteral("\U0001F3B5");
         for (qsizetype i = 0; i < kBases.size(); ++i) {
             const QString keycap(KeycapText::keycap(kBases.at(i)));
-            QCOMPARE(metrics.horizontalAdvance(keycap), metrics.horizontalAdvance(note));
+            if (emojiFont)
+                QCOMPARE(metrics.horizontalAdvance(keycap), metrics.horizontalAdvance(note));
             const Coverage drawing = coverage(drawn(keycap, pixelSize));
             QVERIFY2(drawing.opaque > pixelSize * pixelSize / 3,
                      qPrintable(QStringLiteral("%1 opaque pixels").arg(drawing.opaque)));
@@ -167,8 +201,38 @@ private slots:
                      qPrintable(
                          QStringLiteral("%1 of %2 light").arg(drawing.light).arg(drawing.opaque)));
         }
+        if (!emojiFont)
+            QSKIP("drawn in colour; the width not compared: no colour emoji font here (the "
+                  "offscreen platform on Windows reads only Qt's own font folder)");
+    }
+
+    // Windows' own font database draws no colour bitmaps, so there the keycap font is left out and
+    // keycaps are shown as sent; and text that falls back past the program's font is drawn
+    // (a registered keycap font ended the program there under Wine).
+    void windowsOwnFontDatabaseLeavesTheFontOut() {
+#ifndef Q_OS_WIN
+        QSKIP("Windows' own font database only");
+#else
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("windows"));
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--on-the-platform")});
+        QVERIFY(child.waitForFinished(60000));
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(child.exitCode(), 0);
+        QCOMPARE(QString::fromLocal8Bit(child.readAllStandardOutput()).trimmed(),
+                 QStringLiteral("left out, shown as sent"));
+#endif
     }
 };
 
-QTEST_MAIN(TestKeycapText)
+int main(int argc, char** argv) {
+    if (argc == 2 && qstrcmp(argv[1], "--on-the-platform") == 0)
+        return drawOnThePlatform(argc, argv);
+    QGuiApplication app(argc, argv);
+    TestKeycapText test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "test_keycap_text.moc"

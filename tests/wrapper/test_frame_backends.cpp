@@ -64,9 +64,17 @@ int renderFrame(int argc, char** argv) {
     Assets::installFonts();
     AppLocalizations::loadNow(AppLocale::fromName(QStringLiteral("uk")));
     QQuickView view;
-    if (!showFrame(view, QSize(QString::fromLocal8Bit(argv[2]).toInt(),
-                               QString::fromLocal8Bit(argv[3]).toInt())))
+    // Without a frame: Windows holds a window with its frame within the screen, and the largest
+    // size here (1920 x 1029) fills a 1920 x 1080 screen with no room for a frame.
+    view.setFlags(view.flags() | Qt::FramelessWindowHint);
+    const QSize size(QString::fromLocal8Bit(argv[2]).toInt(),
+                     QString::fromLocal8Bit(argv[3]).toInt());
+    if (!showFrame(view, size))
         return 2;
+    if (view.size() != size) {
+        qWarning() << "the window is" << view.size() << "instead of" << size;
+        return 4;
+    }
     WrapperState::instance()->setCurrentIndex(QString::fromLocal8Bit(argv[4]).toInt());
     // Let the tab change and the pictures settle (nothing in the frame tells when they have).
     QTest::qWait(500);

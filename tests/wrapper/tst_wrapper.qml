@@ -239,7 +239,10 @@ TestCase {
     }
 
     function test_noSeamUnderTheQualityBand(data) {
-        const window = createTemporaryObject(bigWindowComponent, null, { width: data.w, height: data.h })
+        // Without a frame: Windows holds a framed window within the screen, and the test desktop's
+        // screen is 1080 high.
+        const window = createTemporaryObject(bigWindowComponent, null,
+                                             { width: data.w, height: data.h, flags: Qt.FramelessWindowHint })
         window.show()
         const builder = window.builder
         tryVerify(() => builder.width === data.w && builder.height === data.h)

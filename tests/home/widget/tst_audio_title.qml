@@ -62,6 +62,8 @@ ScreenTestCase {
     }
 
     function test_keycapDrawnWhole(data) {
+        if (Qt.platform.os === "windows" && KeycapText.shown("1\u20E3") === "1\u20E3")
+            skip("Windows' own font database draws no colour bitmaps: keycaps are shown as sent")
         const note = createTemporaryObject(titleComponent, testCase, { title: "\uD83C\uDFB5" })
         const noteWidth = findChild(note, "stillTitle").implicitWidth
         note.visible = false
@@ -94,13 +96,15 @@ ScreenTestCase {
     }
 
     function test_threshold(data) {
-        // Height 384 holds the scale at 0.5 for every width here, so the title keeps its size.
+        // Height 384 holds the scale at 0.5 for every width here, so the title keeps its size. The
+        // title is long enough that 0.8 of its threshold stays above the narrowest window (266)
+        // in Windows' hinted text too, which is narrower than FreeType's.
         FigmaSizer.layoutPass(1000, 384)
         const band = createTemporaryObject(titleComponent, testCase,
-                                           { title: "Вечірній ефір із гостями студії та новинами" })
+                                           { title: "Вечірній ефір із гостями студії та новинами дня" })
         const width = band.titleWidth
         const threshold = width / 0.95
-        verify(threshold * 0.8 > 266)
+        verify(threshold * 0.8 > 266, "the title is " + width + " wide")
         FigmaSizer.layoutPass(threshold * data.factor, 384)
         compare(FigmaSizer.scale, 0.5)
         compare(band.titleWidth, width)
