@@ -30,6 +30,59 @@ bool loadIsSettled(QMediaPlayer::MediaStatus status) {
 }
 } // namespace
 
+// The transitions of the source state, all of them.
+
+void QtAudioStreamPlayer::SourceState::startOver(Restart why) {
+    switch (why) {
+    case Restart::newAddress:
+        ++load_;
+        failure_.reset();
+        stage_ = Stage::opening;
+        played_ = false;
+        return;
+    case Restart::reconnection:
+        stage_ = Stage::opening;
+        played_ = true; // a reconnection plays at once
+        return;
+    case Restart::release:
+        stage_ = Stage::released;
+        played_ = false;
+        return;
+    case Restart::timeout:
+        stage_ = Stage::ended;
+        played_ = false;
+        return;
+    }
+}
+
+void QtAudioStreamPlayer::SourceState::reported(QMediaPlayer::MediaStatus status,
+                                                const QString& error) {
+    switch (status) {
+    case QMediaPlayer::LoadedMedia:
+    case QMediaPlayer::BufferedMedia:
+        if (stage_ == Stage::opening)
+            stage_ = Stage::loaded;
+        return;
+    case QMediaPlayer::NoMedia:
+    case QMediaPlayer::LoadingMedia:
+        if (stage_ == Stage::loaded)
+            stage_ = Stage::opening; // loading again: not loaded until it says so
+        return;
+    case QMediaPlayer::InvalidMedia:
+        if (!failure_)
+            failure_ = error.isEmpty() ? QStringLiteral("invalid media") : error;
+        [[fallthrough]];
+    case QMediaPlayer::EndOfMedia:
+        // Ended for good, whatever it reports next (a pause turns EndOfMedia into LoadedMedia).
+        if (stage_ == Stage::opening || stage_ == Stage::loaded)
+            stage_ = Stage::ended;
+        return;
+    case QMediaPlayer::StalledMedia:
+    case QMediaPlayer::BufferingMedia:
+        return;
+    }
+}
+
 QtAudioStreamPlayer::QtAudioStreamPlayer(std::chrono::milliseconds loadTimeout,
                                          std::chrono::milliseconds stallLimit,
                                          MediaMessagePump::Beats beats, QObject* parent)
@@ -43,7 +96,7 @@ QtAudioStreamPlayer::QtAudioStreamPlayer(std::chrono::milliseconds loadTimeout,
     releaseLater_.setSingleShot(true);
     releaseLater_.setInterval(250ms);
     connect(&releaseLater_, &QTimer::timeout, this, [this] {
-        if (!playing_ && !played_ && player_ && !player_->source().isEmpty())
+        if (!playing_ && !sourceState_.played() && player_ && !player_->source().isEmpty())
             release();
     });
 }
@@ -61,21 +114,10 @@ void QtAudioStreamPlayer::startBackend() {
             [this](QMediaPlayer::MediaStatus status) {
                 if (player_->source().isEmpty() && status != QMediaPlayer::NoMedia)
                     return; // a late report on a source already let go
-                if (status == QMediaPlayer::LoadedMedia || status == QMediaPlayer::BufferedMedia)
-                    loaded_ = true;
-                else if (status == QMediaPlayer::NoMedia || status == QMediaPlayer::LoadingMedia ||
-                         status == QMediaPlayer::InvalidMedia || status == QMediaPlayer::EndOfMedia)
-                    loaded_ = false;
-                if (status == QMediaPlayer::InvalidMedia || status == QMediaPlayer::EndOfMedia)
-                    ended_ = true;
+                sourceState_.reported(status, player_->errorString());
                 notifyIfChanged();
-                if (loadIsSettled(status)) {
-                    if (status == QMediaPlayer::InvalidMedia && !loadFailure_)
-                        loadFailure_ = player_->errorString().isEmpty()
-                                           ? QStringLiteral("invalid media")
-                                           : player_->errorString();
+                if (loadIsSettled(status))
                     emit loadSettled();
-                }
             });
     connect(player_.get(), &QMediaPlayer::positionChanged, this, [this](qint64 position) {
         if (playing_ && !sounding_ && position > silentAt_)
@@ -85,8 +127,8 @@ void QtAudioStreamPlayer::startBackend() {
             [this](QMediaPlayer::Error error, const QString& text) {
                 if (error == QMediaPlayer::NoError)
                     return;
-                loadFailure_ =
-                    text.isEmpty() ? QStringLiteral("media error %1").arg(int(error)) : text;
+                sourceState_.failed(
+                    text.isEmpty() ? QStringLiteral("media error %1").arg(int(error)) : text);
                 emit loadSettled();
             });
     const QString backend = loadedMediaBackend();
@@ -113,7 +155,8 @@ QtAudioStreamPlayer::stateOf(QMediaPlayer::MediaStatus status) const {
     case QMediaPlayer::StalledMedia:
         return ProcessingState::buffering;
     case QMediaPlayer::BufferingMedia:
-        return loaded_ ? ProcessingState::ready : ProcessingState::buffering;
+        return sourceState_.stage() == SourceState::Stage::loaded ? ProcessingState::ready
+                                                                  : ProcessingState::buffering;
     case QMediaPlayer::LoadedMedia:
     case QMediaPlayer::BufferedMedia:
         return ProcessingState::ready;
@@ -183,15 +226,17 @@ void QtAudioStreamPlayer::watchProgress() {
     reconnect();
 }
 
+void QtAudioStreamPlayer::resetSource(SourceState::Restart why) {
+    player_->setSource(QUrl());
+    sourceState_.startOver(why);
+    if (why == SourceState::Restart::newAddress || why == SourceState::Restart::reconnection)
+        player_->setSource(source_);
+}
+
 void QtAudioStreamPlayer::reconnect() {
     pump_.hurry();
-    player_->setSource(QUrl());
-    loaded_ = false;
-    ended_ = false;
-    released_ = false;
-    player_->setSource(source_);
+    resetSource(SourceState::Restart::reconnection);
     player_->play();
-    played_ = true;
     progressMade();
     notifyIfChanged();
     setSounding(false);
@@ -199,11 +244,7 @@ void QtAudioStreamPlayer::reconnect() {
 }
 
 void QtAudioStreamPlayer::release() {
-    released_ = true;
-    played_ = false;
-    player_->setSource(QUrl());
-    loaded_ = false;
-    ended_ = false;
+    resetSource(SourceState::Restart::release);
     emit loadSettled(); // a load in progress ends here
 }
 
@@ -229,17 +270,9 @@ QCoro::Task<void> QtAudioStreamPlayer::setUrl(QString url) {
     }
     startBackend();
     pump_.hurry();
-    const quint64 generation = ++loadGeneration_;
-    loadFailure_.reset();
-    // Qt ignores a source equal to the one it holds: clear it first to really reconnect.
-    player_->setSource(QUrl());
-    loadFailure_.reset();
-    loaded_ = false;
-    ended_ = false;
-    released_ = false;
-    played_ = false;
     source_ = address;
-    player_->setSource(address);
+    resetSource(SourceState::Restart::newAddress);
+    const quint64 load = sourceState_.load();
     progressMade(); // a new source gets the whole time to start
     notifyIfChanged();
     setSounding(false);
@@ -248,18 +281,17 @@ QCoro::Task<void> QtAudioStreamPlayer::setUrl(QString url) {
     QElapsedTimer waited;
     waited.start();
     while (true) {
-        if (generation != loadGeneration_)
+        if (load != sourceState_.load())
             throw Error(QStringLiteral("Loading %1 was superseded by another address").arg(url));
-        if (loadFailure_)
-            throw Error(QStringLiteral("Can't load %1: %2").arg(url, *loadFailure_));
-        if (released_)
+        if (const auto& failure = sourceState_.failure())
+            throw Error(QStringLiteral("Can't load %1: %2").arg(url, *failure));
+        if (sourceState_.stage() == SourceState::Stage::released)
             co_return; // paused while loading: play() connects
         if (loadIsSettled(player_->mediaStatus()))
             co_return;
         const auto left = loadTimeout_ - std::chrono::milliseconds(waited.elapsed());
         if (left.count() <= 0) {
-            player_->setSource(QUrl());
-            ended_ = true; // a failed load: play() tries the address afresh
+            resetSource(SourceState::Restart::timeout); // play() tries the address afresh
             notifyIfChanged();
             throw Error(QStringLiteral("Can't load %1: no answer within %2 ms")
                             .arg(url)
@@ -276,14 +308,15 @@ QCoro::Task<void> QtAudioStreamPlayer::play() {
     releaseLater_.stop();
     if (!player_) {
         // No source yet: nothing to start.
-    } else if ((ended_ || released_) && !source_.isEmpty()) {
+    } else if (sourceState_.needsNewConnection() && !source_.isEmpty()) {
         // A finished or failed source plays nothing, and a released one has no connection:
         // start it afresh.
         reconnect();
     } else {
         pump_.hurry();
         player_->play();
-        played_ = !player_->source().isEmpty();
+        if (!player_->source().isEmpty())
+            sourceState_.playRequested();
         progressMade();
         notifyIfChanged();
         setSounding(false); // until it moves on from where it stands
@@ -299,7 +332,7 @@ QCoro::Task<void> QtAudioStreamPlayer::pause() {
     stallCheck_.stop();
     if (player_ && !player_->source().isEmpty()) {
         pump_.hurry();
-        if (player_->isSeekable() || played_)
+        if (player_->isSeekable() || sourceState_.played())
             player_->pause();
         else
             releaseLater_.start(); // prepared, never played: see the header

@@ -90,6 +90,11 @@ public:
     // The address the media player holds (none before the backend starts). Looks odd, keep it:
     // test_audio_playback checks through it that a refused address never reached the player.
     QUrl mediaSource() const { return player_ ? player_->source() : QUrl(); }
+    // What the media player reports now (NoMedia before the backend starts). Looks odd, keep it:
+    // test_audio_playback reads it to tell the backend's buffering from the adapter's state.
+    QMediaPlayer::MediaStatus mediaStatus() const {
+        return player_ ? player_->mediaStatus() : QMediaPlayer::NoMedia;
+    }
     // Where the backend's messages come through. Looks odd, keep it: test_audio_playback
     // dispatches it by hand to show that the backend's messages wait for it.
     MediaMessagePump& messagePump() { return pump_; }
@@ -99,14 +104,67 @@ public:
     static QString loadedMediaBackend();
 
 signals:
-    // A load in progress has come to an end: loaded, or failed (then `loadFailure_` says why).
+    // A load in progress has come to an end: loaded, or failed (then the source state says why).
     void loadSettled();
 
 private:
+    // What has become of the current source, and what it takes to play it. It changes only
+    // through its transitions, which are defined together in qt_audio_stream_player.cpp.
+    class SourceState {
+    public:
+        enum class Stage {
+            none,     // no source set yet
+            opening,  // set (by setUrl or a reconnection), not loaded yet
+            loaded,   // has reached LoadedMedia or BufferedMedia: buffering counts as ready now
+            ended,    // reached EndOfMedia or InvalidMedia, or its load ran out of time: it plays
+                      // nothing, so play() sets it afresh
+            released, // paused before it ever played: its connection let go, the address kept
+        };
+        // Why the source starts over (resetSource).
+        enum class Restart {
+            newAddress,   // setUrl: a new load, opening
+            reconnection, // the same address afresh, played at once: opening
+            release,      // a prepared source let go while paused: no source, released
+            timeout,      // its load had no answer in time: no source, ended
+        };
+
+        Stage stage() const { return stage_; }
+        // As it stands the source plays nothing: play() must set it afresh.
+        bool needsNewConnection() const {
+            return stage_ == Stage::ended || stage_ == Stage::released;
+        }
+        // The current connection has been asked to play: a pause then pauses it as it is,
+        // never lets it go.
+        bool played() const { return played_; }
+        // The number of the latest setUrl: a load whose number is no longer this was superseded.
+        quint64 load() const { return load_; }
+        // Why the latest load failed, once the media player said so.
+        const std::optional<QString>& failure() const { return failure_; }
+
+        // The source was cleared; what comes next starts here.
+        void startOver(Restart why);
+        // play() asked the current connection to play.
+        void playRequested() { played_ = true; }
+        // The media player reports `status` on the current source (`error`: its error text).
+        void reported(QMediaPlayer::MediaStatus status, const QString& error);
+        // The media player reports an error.
+        void failed(QString why) { failure_ = std::move(why); }
+
+    private:
+        Stage stage_ = Stage::none;
+        bool played_ = false;
+        quint64 load_ = 0;
+        std::optional<QString> failure_;
+    };
+
     // Creates the media player and its output, once.
     void startBackend();
     ProcessingState stateOf(QMediaPlayer::MediaStatus status) const;
     void notifyIfChanged();
+    // Clears the media player's source and starts its state over; a new address or a
+    // reconnection then sets source_. Qt ignores a source equal to the one it holds, so clearing
+    // it first is what really connects to the same address again.
+    void resetSource(SourceState::Restart why);
     // Sets the current source afresh (a new connection) and plays it; only while playing.
     void reconnect();
     // Lets go of a prepared live source's connection while paused; the address stays in source_.
@@ -130,15 +188,10 @@ private:
     QElapsedTimer sinceProgress_;
     qint64 lastPosition_ = -1;
     bool playing_ = false;
-    bool loaded_ = false;   // the current source has reached LoadedMedia or BufferedMedia
-    bool ended_ = false;    // the current source has reached EndOfMedia or InvalidMedia
-    bool released_ = false; // pause let go of the live source's connection
-    bool played_ = false;   // the current connection has been asked to play
+    SourceState sourceState_;
     std::pair<bool, ProcessingState> notified_{false, ProcessingState::idle};
     // The position has moved on from `silentAt_` since the last start, reconnection or stall.
     bool sounding_ = false;
     qint64 silentAt_ = 0;
     bool waitingNotified_ = false;
-    quint64 loadGeneration_ = 0;
-    std::optional<QString> loadFailure_;
 };

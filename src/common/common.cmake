@@ -8,8 +8,10 @@ target_sources(velmora_core PRIVATE
     common/failure_hooks.cpp common/failure_hooks.h
     common/figma_sizer.cpp common/figma_sizer.h
     common/first_page_latch.cpp common/first_page_latch.h
+    common/listeners.h
     common/startup_trace.cpp common/startup_trace.h
     common/log.cpp common/log.h
+    common/process_singleton.h
     common/spawn.cpp common/spawn.h
     common/state_container.cpp common/state_container.h
     common/theme.cpp common/theme.h

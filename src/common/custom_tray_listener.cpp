@@ -91,7 +91,7 @@ void CustomTrayListener::exitApp() {
 QCoro::Task<void> CustomTrayListener::toggleHideInTray() {
     // Tray labels always come from the texts' locale.
     const AppLocale locale = AppLocalizations::textsLocale();
-    const AppLocalizations texts = co_await AppLocalizations::load(locale);
+    const AppLocalizations texts = AppLocalizations::loadNow(locale);
 
     const bool preventClose = co_await window_.isPreventClose();
     const bool hideNow = !preventClose;

@@ -1,23 +1,9 @@
 #include "common/figma_sizer.h"
 
-#include <QJSEngine>
-#include <QQmlEngine>
 #include <tuple>
 
 FigmaSizer::FigmaSizer(QObject* parent)
     : QObject(parent) {}
-
-FigmaSizer* FigmaSizer::instance() {
-    // Lives until the process ends, like every long-lived object of the program.
-    static FigmaSizer* const sizer = new FigmaSizer();
-    return sizer;
-}
-
-FigmaSizer* FigmaSizer::create(QQmlEngine*, QJSEngine*) {
-    FigmaSizer* sizer = instance();
-    QJSEngine::setObjectOwnership(sizer, QJSEngine::CppOwnership);
-    return sizer;
-}
 
 bool FigmaSizer::isTallWindow() const {
     return width_ > 0 && height_ / width_ > tallWindowRatio;

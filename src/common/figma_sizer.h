@@ -1,11 +1,10 @@
 #pragma once
 
+#include "common/process_singleton.h"
+
 #include <QObject>
 #include <QQuickItem>
 #include <QtQml/qqmlregistration.h>
-
-class QJSEngine;
-class QQmlEngine;
 
 // The design-size scaling of the views. The views were drawn for a 532 x 768 portrait page; every
 // design measure in them is multiplied by `scale`, the smaller of width / 532 and height / 768 of
@@ -20,7 +19,7 @@ class QQmlEngine;
 // Xft.dpi, the system's text-size setting) does not enlarge text. Whole-screen scaling (device
 // pixel ratio, QT_SCALE_FACTOR) shrinks the logical page and thereby the scale, so the window's
 // content keeps its design proportions on every screen.
-class FigmaSizer : public QObject {
+class FigmaSizer : public QObject, public ProcessSingleton<FigmaSizer> {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
@@ -51,10 +50,6 @@ public:
     // A window is tall when its height / width is greater than this (the one place that holds it).
     static constexpr qreal tallWindowRatio = 1.8;
 
-    // The one process-wide instance (also the QML singleton of every engine).
-    static FigmaSizer* instance();
-    static FigmaSizer* create(QQmlEngine*, QJSEngine*);
-
     bool ready() const { return ready_; }
     qreal width() const { return width_; }
     qreal height() const { return height_; }
@@ -84,6 +79,7 @@ signals:
     void playlistItemListWidth2Changed();
 
 private:
+    friend ProcessSingleton<FigmaSizer>;
     explicit FigmaSizer(QObject* parent = nullptr);
 
     bool ready_ = false;

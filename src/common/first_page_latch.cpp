@@ -3,25 +3,12 @@
 #include "common/await_signal.h"
 #include "common/log.h"
 
-#include <QJSEngine>
-
 FirstPageLatch::FirstPageLatch(QObject* parent)
     : QObject(parent) {
     fallback_.setSingleShot(true);
     connect(&fallback_, &QTimer::timeout, this, [this] {
         openFor(QStringLiteral("No page on screen yet: starting what waited for it"));
     });
-}
-
-FirstPageLatch* FirstPageLatch::instance() {
-    static FirstPageLatch* const latch = new FirstPageLatch();
-    return latch;
-}
-
-FirstPageLatch* FirstPageLatch::create(QQmlEngine*, QJSEngine*) {
-    FirstPageLatch* latch = instance();
-    QJSEngine::setObjectOwnership(latch, QJSEngine::CppOwnership);
-    return latch;
 }
 
 void FirstPageLatch::close(std::chrono::milliseconds fallback) {

@@ -1,13 +1,12 @@
 #pragma once
 
+#include "common/process_singleton.h"
+
 #include <QCoro/QCoroTask>
 #include <QObject>
 #include <QTimer>
 #include <QtQml/qqmlregistration.h>
 #include <chrono>
-
-class QJSEngine;
-class QQmlEngine;
 
 // Work that can wait until the listener sees a page: the first frame drawn after the white
 // start-up cover has gone. Starting the media backend costs a few hundred ms on the GUI thread;
@@ -17,15 +16,12 @@ class QQmlEngine;
 // program closes it before its window is made; the main frame opens it after the first frame
 // without the cover, and `fallback` after closing it opens anyway (an error view, a window that
 // is never drawn).
-class FirstPageLatch : public QObject {
+class FirstPageLatch : public QObject, public ProcessSingleton<FirstPageLatch> {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
 
 public:
-    static FirstPageLatch* instance();
-    static FirstPageLatch* create(QQmlEngine*, QJSEngine*);
-
     void close(std::chrono::milliseconds fallback);
     // The first page has been drawn (logged when it opens the latch).
     Q_INVOKABLE void open();
@@ -36,6 +32,7 @@ signals:
     void openedNow();
 
 private:
+    friend ProcessSingleton<FirstPageLatch>;
     explicit FirstPageLatch(QObject* parent = nullptr);
     void openFor(const QString& reason); // logs the reason when it opens
 

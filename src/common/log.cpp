@@ -1,13 +1,13 @@
 #include "common/log.h"
 
 #include "common/desktop_text.h"
+#include "common/listeners.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QMetaObject>
 #include <QStandardPaths>
 #include <QThread>
-#include <map>
 #include <memory>
 #include <spdlog/sinks/rotating_file_sink.h>
 #include <spdlog/sinks/stdout_sinks.h>
@@ -18,8 +18,7 @@
 namespace {
 
 struct LogState {
-    std::map<int, Log::Subscriber> subscribers;
-    int nextId = 1;
+    Listeners<const LogMessage&> subscribers;
     std::shared_ptr<spdlog::logger> sinkLogger;
     QString filePath;
     bool console = false;
@@ -193,10 +192,7 @@ void Log::log(LogMessage message) {
             line += u'\n' + *message.stackTrace;
         s.sinkLogger->info(line.toStdString());
     }
-    // A subscriber may unsubscribe itself while it is called: walk a copy.
-    const auto subscribers = s.subscribers;
-    for (const auto& [id, subscriber] : subscribers)
-        subscriber(message);
+    s.subscribers.notify(message);
 }
 
 void Log::error(const QString& message, const std::optional<QString>& stackTrace) {
@@ -216,14 +212,11 @@ void Log::v6(const QString& message) {
 }
 
 int Log::subscribe(Subscriber subscriber) {
-    auto& s = state();
-    const int id = s.nextId++;
-    s.subscribers.emplace(id, std::move(subscriber));
-    return id;
+    return state().subscribers.add(std::move(subscriber));
 }
 
 void Log::unsubscribe(int id) {
-    state().subscribers.erase(id);
+    state().subscribers.remove(id);
 }
 
 void print(const QString& line) {

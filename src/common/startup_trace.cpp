@@ -1,10 +1,5 @@
 #include "common/startup_trace.h"
 
-StartupTrace* StartupTrace::instance() {
-    static StartupTrace* trace = new StartupTrace;
-    return trace;
-}
-
 void StartupTrace::begin() {
     started_ = QDateTime::currentDateTimeUtc();
     ended_ = {};

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/process_singleton.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QObject>
@@ -8,15 +10,13 @@
 // What the start-up run took, step by step, for the crash reporter's performance trace. The
 // start-up executor writes it; whoever wants it listens for `finished`. Nothing here costs more
 // than two clock readings a step.
-class StartupTrace : public QObject {
+class StartupTrace : public QObject, public ProcessSingleton<StartupTrace> {
     Q_OBJECT
 public:
     struct Span {
         QString description; // the step's result type ("CustomTrayListener")
         QDateTime start, end;
     };
-
-    static StartupTrace* instance();
 
     // A run starts: what an earlier run noted is forgotten.
     void begin();
@@ -33,6 +33,7 @@ signals:
     void finished();
 
 private:
+    friend ProcessSingleton<StartupTrace>;
     using QObject::QObject;
     QDateTime started_, ended_;
     QList<Span> spans_;

@@ -1,10 +1,11 @@
 #pragma once
 
+#include "common/listeners.h"
+
 #include <QCoro/QCoroTask>
 #include <QObject>
 #include <deque>
 #include <functional>
-#include <map>
 #include <memory>
 #include <utility>
 
@@ -77,18 +78,11 @@ public:
         // A subscriber may subscribe, unsubscribe or publish while being told: tell the ones
         // present now, each with the state it was published with.
         const State current = state_;
-        const auto subscribers = subscribers_;
-        for (const auto& [id, subscriber] : subscribers)
-            if (subscribers_.contains(id))
-                subscriber(current);
+        subscribers_.notify(current);
     }
 
-    int subscribe(Subscriber subscriber) {
-        const int id = nextSubscriberId_++;
-        subscribers_.emplace(id, std::move(subscriber));
-        return id;
-    }
-    void unsubscribe(int id) { subscribers_.erase(id); }
+    int subscribe(Subscriber subscriber) { return subscribers_.add(std::move(subscriber)); }
+    void unsubscribe(int id) { subscribers_.remove(id); }
 
     void close() {
         closed_ = true;
@@ -112,6 +106,5 @@ private:
     bool closed_ = false;
     Handler handler_;
     std::deque<Event> pending_;
-    std::map<int, Subscriber> subscribers_;
-    int nextSubscriberId_ = 1;
+    Listeners<const State&> subscribers_;
 };

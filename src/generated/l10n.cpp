@@ -1,5 +1,7 @@
 #include "generated/l10n.h"
 
+#include "common/listeners.h"
+
 #include <QHash>
 #include <map>
 
@@ -45,8 +47,7 @@ struct TextsState {
     // The last name looked up and what it found, so repeated lookups skip the search.
     std::optional<QString> lastName;
     const Catalogue* lastCatalogue = nullptr;
-    std::map<int, std::function<void()>> listeners;
-    int nextListenerId = 1;
+    Listeners<> listeners;
 };
 
 TextsState& state() {
@@ -235,11 +236,8 @@ AppLocalizations AppLocalizations::loadNow(const AppLocale& locale) {
     }
     s.currentName = name;
 
-    if (changed) {
-        const auto listeners = s.listeners; // a listener may remove itself
-        for (const auto& [id, listener] : listeners)
-            listener();
-    }
+    if (changed)
+        s.listeners.notify();
     return AppLocalizations();
 }
 
@@ -282,14 +280,11 @@ QString AppLocalizations::lookup(const QString& key, const QString& defaultText)
 }
 
 int AppLocalizations::addChangeListener(std::function<void()> listener) {
-    auto& s = state();
-    const int id = s.nextListenerId++;
-    s.listeners.emplace(id, std::move(listener));
-    return id;
+    return state().listeners.add(std::move(listener));
 }
 
 void AppLocalizations::removeChangeListener(int id) {
-    state().listeners.erase(id);
+    state().listeners.remove(id);
 }
 
 #define VELMORA_TEXT_ACCESSOR(key, ukrainian, russian)                                             \

@@ -31,7 +31,7 @@ struct AppLocale {
 // earlier load follows a later load too. A text that no loaded catalogue answers is returned in
 // Ukrainian, its built-in default.
 //
-// Outside the views: `AppLocalizations texts = co_await AppLocalizations::load(locale);`, with
+// Outside the views: `const AppLocalizations texts = AppLocalizations::loadNow(locale);`, with
 // `locale` the texts' locale, `textsLocale()`.
 // The views read the same texts through the QML singleton `Texts`.
 class AppLocalizations {
@@ -43,7 +43,8 @@ public:
     // program loads by AppLocale only; test_l10n resolves names and QLocales through these two.
     static QCoro::Task<AppLocalizations> load(QString localeName);
     static QCoro::Task<AppLocalizations> load(QLocale locale);
-    // The same load, for callers that cannot await.
+    // The same load, at once: what code on the GUI thread calls. The catalogues are part of the
+    // program, so a load never waits; awaiting one would only hide that.
     static AppLocalizations loadNow(const AppLocale& locale);
 
     // The locale of the interface at start and of every text outside the views (window title,

@@ -120,9 +120,7 @@ void HomeBloc::onTrayKey(const QString& key) {
 }
 
 QCoro::Task<void> HomeBloc::toggleHideInTray(CustomTrayListener* trayListener) {
-    const AppLocale locale = AppLocalizations::textsLocale();
-    co_await AppLocalizations::load(locale);
-    co_await trayListener->toggleHideInTray();
+    co_await trayListener->toggleHideInTray(); // which loads the texts it labels the menu with
 }
 
 QCoro::Task<void> HomeBloc::_handleInit() {
@@ -150,9 +148,7 @@ QCoro::Task<void> HomeBloc::_handleInit() {
         publishWith({.config = config});
 
         const AppLocale locale = AppLocalizations::textsLocale();
-        const AppLocalizations texts = co_await AppLocalizations::load(locale);
-        if (!self)
-            co_return;
+        const AppLocalizations texts = AppLocalizations::loadNow(locale);
 
         const QString metaPath = config.meta();
         const Timeline meta = co_await dataRepository_.fetchMetaFromFile(metaPath);
@@ -288,9 +284,7 @@ QCoro::Task<void> HomeBloc::_handleTogglePlay() {
     const bool play = !askedPlaying;
     ++togglesUnderWay_;
     const AppLocale locale = AppLocalizations::textsLocale();
-    const AppLocalizations texts = co_await AppLocalizations::load(locale);
-    if (!self)
-        co_return;
+    const AppLocalizations texts = AppLocalizations::loadNow(locale);
     try {
         if (play)
             co_await audioRepository_.play();
@@ -310,19 +304,17 @@ QCoro::Task<void> HomeBloc::_handleTogglePlay() {
 }
 
 QCoro::Task<void> HomeBloc::_handleToggleQuality(bool isBestQuality) {
-    QPointer<HomeBloc> self(this);
     if (!state().config())
         throw Error(std::string("no configuration to switch the stream quality"));
     const QString url = isBestQuality ? state().config()->urlHi() : state().config()->urlLow();
     const AppLocale locale = AppLocalizations::textsLocale();
-    const AppLocalizations texts = co_await AppLocalizations::load(locale);
-    if (!self)
-        co_return;
+    const AppLocalizations texts = AppLocalizations::loadNow(locale);
     trayListener_.setLabel(CustomTrayListener::ToggleQuality,
                            isBestQuality ? texts.lowQuality() : texts.highQuality());
     trayListener_.updateMenu();
     publishWith({.playInfo = state().playInfo().copyWith({.isBestQuality = isBestQuality})});
     spawn(audioRepository_.loadStream(url));
+    co_return;
 }
 
 QCoro::Task<void> HomeBloc::_handleSelectDay(int index, QString timelineFileName) {

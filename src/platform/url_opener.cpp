@@ -5,7 +5,6 @@
 #include "common/log.h"
 
 #include <QDesktopServices>
-#include <QJSEngine>
 
 namespace {
 DesktopUrlOpener& desktopOpener() {
@@ -21,17 +20,6 @@ bool DesktopUrlOpener::openUrl(const QUrl& url) {
 Links::Links(QObject* parent)
     : QObject(parent)
     , opener_(&desktopOpener()) {}
-
-Links* Links::instance() {
-    static Links* const links = new Links();
-    return links;
-}
-
-Links* Links::create(QQmlEngine*, QJSEngine*) {
-    Links* links = instance();
-    QJSEngine::setObjectOwnership(links, QJSEngine::CppOwnership);
-    return links;
-}
 
 QString Links::stationSite() {
     return QString::fromUtf8(build_settings::kStationBaseUrl);

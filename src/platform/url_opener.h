@@ -1,12 +1,11 @@
 #pragma once
 
+#include "common/process_singleton.h"
+
 #include <QObject>
 #include <QString>
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
-
-class QJSEngine;
-class QQmlEngine;
 
 // Hands an address to the operating system's default handler.
 class UrlOpener {
@@ -28,7 +27,7 @@ public:
 // such as a local file or a program, is logged and ignored.
 //
 //     onClicked: Links.open(model.telegram)
-class Links : public QObject {
+class Links : public QObject, public ProcessSingleton<Links> {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
@@ -36,9 +35,6 @@ class Links : public QObject {
     Q_PROPERTY(QString stationSite READ stationSite CONSTANT)
 
 public:
-    static Links* instance();
-    static Links* create(QQmlEngine*, QJSEngine*);
-
     static QString stationSite();
 
     // Opens `address` when it is allowed; returns whether it was handed to the system. An empty
@@ -56,6 +52,7 @@ signals:
     void notOpened(const QString& address);
 
 private:
+    friend ProcessSingleton<Links>;
     explicit Links(QObject* parent = nullptr);
     UrlOpener* opener_;
 };

@@ -196,17 +196,13 @@ QCoro::Task<void> InitializationExecutor::_catchExceptions() {
 }
 
 int InitializationExecutor::addListener(Listener listener) {
-    const int id = nextListenerId_++;
-    listeners_.emplace(id, std::move(listener));
-    return id;
+    return listeners_.add(std::move(listener));
 }
 
 void InitializationExecutor::removeListener(int id) {
-    listeners_.erase(id);
+    listeners_.remove(id);
 }
 
 void InitializationExecutor::notifyListeners() {
-    const auto listeners = listeners_; // a listener may remove itself
-    for (const auto& [id, listener] : listeners)
-        listener();
+    listeners_.notify();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/errors.h"
+#include "common/listeners.h"
 #include "runner/dependency.h"
 
 #include <QCoro/QCoroTask>
@@ -10,7 +11,6 @@
 #include <chrono>
 #include <exception>
 #include <functional>
-#include <map>
 #include <memory>
 #include <vector>
 
@@ -106,6 +106,5 @@ private:
     std::vector<Step> steps_;
     std::chrono::milliseconds timeLimit_;
     std::shared_ptr<PendingDependencies> current_;
-    std::map<int, Listener> listeners_;
-    int nextListenerId_ = 1;
+    Listeners<> listeners_;
 };

@@ -43,7 +43,7 @@ QCoro::Task<Dependency> platformStart(DesktopServices services) {
 
 QCoro::Task<Dependency> trayListener(DesktopServices services) {
     const AppLocale locale = AppLocalizations::textsLocale();
-    AppLocalizations texts = co_await AppLocalizations::load(locale);
+    AppLocalizations texts = AppLocalizations::loadNow(locale);
     const QString preference = CustomTrayListener::hideInTrayPreference();
     const std::optional<bool> stored = co_await services.preferences->getBool(preference);
     const bool hideInTray = stored.value_or(false);

@@ -17,7 +17,7 @@ QCoro::Task<void> PlatformInit::_desktopInitialization(WindowService& window, Tr
                       .arg(unregistered.join(QStringLiteral(", "))));
 
     const AppLocale locale = AppLocalizations::textsLocale();
-    const AppLocalizations texts = co_await AppLocalizations::load(locale);
+    const AppLocalizations texts = AppLocalizations::loadNow(locale);
 
     co_await window.ensureInitialized();
 

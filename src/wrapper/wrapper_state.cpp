@@ -1,21 +1,9 @@
 #include "wrapper/wrapper_state.h"
 
-#include <QJSEngine>
 #include <QTimer>
 
 WrapperState::WrapperState(QObject* parent)
     : QObject(parent) {}
-
-WrapperState* WrapperState::instance() {
-    static WrapperState* const state = new WrapperState();
-    return state;
-}
-
-WrapperState* WrapperState::create(QQmlEngine*, QJSEngine*) {
-    WrapperState* state = instance();
-    QJSEngine::setObjectOwnership(state, QJSEngine::CppOwnership);
-    return state;
-}
 
 void WrapperState::setCurrentIndex(int index) {
     if (index == currentIndex_ || (index != homeTab && index != scheduleTab))

@@ -1,10 +1,9 @@
 #pragma once
 
+#include "common/process_singleton.h"
+
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
-
-class QJSEngine;
-class QQmlEngine;
 
 // The state of the main frame: the selected tab (0 Home, 1 Schedule) and the start-up flag under
 // which the frame stays covered in white. There is one main frame per run, so one state; the
@@ -12,7 +11,7 @@ class QQmlEngine;
 //
 // At start Schedule is selected, so that the schedule list is laid out first; its first layout
 // calls `updateState`, which selects Home and drops the cover after that frame.
-class WrapperState : public QObject {
+class WrapperState : public QObject, public ProcessSingleton<WrapperState> {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
@@ -22,9 +21,6 @@ class WrapperState : public QObject {
 public:
     static constexpr int homeTab = 0;
     static constexpr int scheduleTab = 1;
-
-    static WrapperState* instance();
-    static WrapperState* create(QQmlEngine*, QJSEngine*);
 
     int currentIndex() const { return currentIndex_; }
     void setCurrentIndex(int index);
@@ -49,6 +45,7 @@ signals:
     void startingUpChanged();
 
 private:
+    friend ProcessSingleton<WrapperState>;
     explicit WrapperState(QObject* parent = nullptr);
     void redraw();
 

@@ -21,6 +21,14 @@ using State = AudioStreamPlayer::ProcessingState;
 namespace {
 constexpr int kHearWithinMs = RealPlayerFixture::kHearWithinMs;
 
+// "loading, buffering, ready": reported states as a failure message shows them.
+QString names(const QList<State>& states) {
+    QStringList shown;
+    for (const State state : states)
+        shown << toString(state);
+    return shown.join(QStringLiteral(", "));
+}
+
 // The real repository over the real player, as the program makes them, with a note of when
 // each ready report reached it.
 struct Listening {
@@ -183,6 +191,119 @@ private slots:
         QTRY_COMPARE(server_.connectionCount(), before + 1);
         QTRY_VERIFY_WITH_TIMEOUT(sink.firstSoundAfter(playAt).has_value(), kHearWithinMs);
         RUN_TASK(player.pause());
+    }
+
+    // A play that comes within the moment after the pause of a prepared source (the
+    // repository's pause, load, pause, play when it switches addresses) starts that source as it
+    // stands: no new connection, and once it has played, the pause no longer lets it go.
+    void aPlaySoonAfterThePauseStartsThePreparedSource() {
+        SinkRecorder& sink = *real_.sink;
+        QTRY_COMPARE(server_.listenerCount(), 0); // earlier players have let go
+        QtAudioStreamPlayer player;
+        const int before = server_.connectionCount();
+        RUN_TASK(player.setUrl(server_.url("/hi.mp3")));
+        QTRY_COMPARE(server_.connectionCount(), before + 1);
+        RUN_TASK(player.pause());
+        const qint64 playAt = clock_.elapsed();
+        RUN_TASK(player.play());
+        QTRY_VERIFY_WITH_TIMEOUT(sink.firstSoundAfter(playAt).has_value(), kHearWithinMs);
+        QCOMPARE(server_.connectionCount(), before + 1);
+        RUN_TASK(player.pause());
+        QTest::qWait(1000); // far past the moment a prepared source is let go
+        QCOMPARE(server_.listenerCount(), 1);
+        QVERIFY(player.processingState() != State::idle);
+        QCOMPARE(server_.connectionCount(), before + 1);
+    }
+
+    // A live stream is buffering until it has loaded; from then on the backend's "buffering"
+    // (which it reports while sound plays on) counts as ready. A first burst smaller than the
+    // backend's buffer keeps that buffer from ever filling, so it reports buffering all along.
+    void bufferingCountsAsReadyOnceLoaded() {
+        SinkRecorder& sink = *real_.sink;
+        StreamServer thin;
+        thin.setBurstBytes(1024);
+        QVERIFY(thin.addMountFromFile("/hi.mp3", RealPlayerFixture::mp3File(), "audio/mpeg",
+                                      128000.0 / 8));
+        QVERIFY(thin.listen());
+        QtAudioStreamPlayer player;
+        QList<State> reported;
+        connect(&player, &AudioStreamPlayer::stateChanged, this,
+                [&](bool, State state) { reported << state; });
+        RUN_TASK(player.setUrl(thin.url("/hi.mp3")));
+        // Before it has loaded, the backend's buffering is buffering.
+        QVERIFY2(reported.size() >= 2 && reported[0] == State::loading &&
+                     reported[1] == State::buffering,
+                 qPrintable(names(reported)));
+
+        const qint64 playAt = clock_.elapsed();
+        RUN_TASK(player.play());
+        QTRY_VERIFY_WITH_TIMEOUT(sink.firstSoundAfter(playAt).has_value(), kHearWithinMs);
+        QTRY_VERIFY_WITH_TIMEOUT(player.processingState() == State::ready, kHearWithinMs);
+        const qsizetype readyFrom = reported.lastIndexOf(State::ready);
+        QVERIFY(readyFrom >= 0);
+        int bufferingSeen = 0;
+        for (int i = 0; i < 150; ++i) {
+            QTest::qWait(20);
+            if (player.mediaStatus() == QMediaPlayer::BufferingMedia) {
+                ++bufferingSeen;
+                QVERIFY(player.processingState() == State::ready);
+            }
+        }
+        QVERIFY2(bufferingSeen > 0, "the backend never reported buffering while it played");
+        QCOMPARE(names(reported.mid(readyFrom)), QStringLiteral("ready")); // nothing after it
+        const qint64 now = clock_.elapsed();
+        QVERIFY(sink.rmsBetween(now - 1000, now) > 0.05);
+        RUN_TASK(player.pause());
+    }
+
+    // A load that failed (the backend's error, or no answer in time) leaves nothing that can
+    // play: play then tries the address afresh.
+    void playAfterAFailedLoadTriesTheAddressAfresh_data() {
+        QTest::addColumn<QByteArray>("path");
+        QTest::addColumn<int>("timeoutMs");
+        QTest::newRow("not found") << QByteArray("/missing.mp3") << 20000;
+        QTest::newRow("no answer in time") << QByteArray("/hang.mp3") << 1500;
+    }
+    void playAfterAFailedLoadTriesTheAddressAfresh() {
+        QFETCH(QByteArray, path);
+        QFETCH(int, timeoutMs);
+        HttpTestServer http;
+        http.setAnswer("/hang.mp3", HttpAnswer::hang());
+        QVERIFY(http.listen());
+        const QString url = http.baseUrl() + QString::fromLatin1(path);
+        QtAudioStreamPlayer player(std::chrono::milliseconds(timeoutMs), 1h);
+        auto load = startTask(player.setUrl(url));
+        QTRY_VERIFY_WITH_TIMEOUT(load->done, timeoutMs + 10000);
+        QVERIFY(load->failure);
+        QTRY_VERIFY(player.processingState() == State::idle);
+        const qsizetype tried = http.requests().size();
+        QVERIFY(tried > 0);
+
+        RUN_TASK(player.play());
+        QCOMPARE(player.mediaSource(), QUrl(url));
+        QTRY_VERIFY_WITH_TIMEOUT(http.requests().size() > tried, 10000);
+        RUN_TASK(player.pause());
+    }
+
+    // A new address supersedes a load still in progress: that load fails at once, without
+    // waiting for its time-out, and the new one loads.
+    void aNewAddressSupersedesALoadInProgress() {
+        HttpTestServer http;
+        http.setAnswer("/hang.mp3", HttpAnswer::hang());
+        QVERIFY(http.listen());
+        QtAudioStreamPlayer player(30s);
+        auto first = startTask(player.setUrl(http.baseUrl() + "/hang.mp3"));
+        QTRY_VERIFY(http.requests().size() > 0);
+        QVERIFY(!first->done);
+        auto second = startTask(player.setUrl(server_.url("/hi.mp3")));
+        QTRY_VERIFY_WITH_TIMEOUT(first->done && second->done, 10000);
+        QVERIFY(first->failure);
+        QVERIFY_THROWS_EXCEPTION(Error, std::rethrow_exception(first->failure));
+        QVERIFY2(first->failureText().contains(QLatin1String("superseded")),
+                 qPrintable(first->failureText()));
+        QVERIFY(!second->failure);
+        QCOMPARE(player.mediaSource(), QUrl(server_.url("/hi.mp3")));
+        QVERIFY(player.processingState() != State::idle);
     }
 
     // The listener's level as heard: 25 % is far quieter than 100 % (the perceptual scale turned

@@ -4,6 +4,7 @@ velmora_add_test(test_desktop_text SOURCES common/test_desktop_text.cpp LABELS u
 velmora_add_test(test_first_page_latch SOURCES common/test_first_page_latch.cpp LABELS unit)
 velmora_add_test(test_type_names SOURCES common/test_type_names.cpp LABELS unit)
 velmora_add_test(test_state_container SOURCES common/test_state_container.cpp LABELS unit)
+velmora_add_test(test_listeners SOURCES common/test_listeners.cpp LABELS unit)
 velmora_add_test(test_theme SOURCES common/test_theme.cpp LABELS unit)
 velmora_add_test(test_figma_sizer SOURCES common/test_figma_sizer.cpp LABELS unit)
 velmora_add_test(test_custom_tray_listener SOURCES common/test_custom_tray_listener.cpp LABELS unit)

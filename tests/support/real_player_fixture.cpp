@@ -6,15 +6,18 @@
 #include <QFileInfo>
 #include <QTest>
 
+QString RealPlayerFixture::mp3File() {
+    return QStringLiteral(VELMORA_STREAM_AUDIO_DIR "/stream.mp3");
+}
+
 void RealPlayerFixture::start(const QByteArrayList& mp3Paths, const QByteArrayList& oggPaths) {
     useTestStandardPaths();
     Log::openCaptureRegion();
     clock.start();
     QVERIFY2(qEnvironmentVariableIsSet("PULSE_SERVER"),
              "needs the null sink: run inside scripts/with-desktop");
-    const QString audioDir = QStringLiteral(VELMORA_STREAM_AUDIO_DIR);
-    const QString mp3 = audioDir + QStringLiteral("/stream.mp3");
-    const QString ogg = audioDir + QStringLiteral("/stream.ogg");
+    const QString mp3 = mp3File();
+    const QString ogg = QStringLiteral(VELMORA_STREAM_AUDIO_DIR "/stream.ogg");
     for (const QByteArray& path : mp3Paths)
         QVERIFY(streams.addMountFromFile(path, mp3, "audio/mpeg", 128000.0 / 8));
     for (const QByteArray& path : oggPaths)

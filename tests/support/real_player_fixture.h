@@ -24,6 +24,8 @@ public:
     // one (from its start) at each of `oggPaths`; the server listening and the sink recorded.
     // Fails the test when any of it can't be had. Returns once the recorder's data flows.
     void start(const QByteArrayList& mp3Paths, const QByteArrayList& oggPaths = {});
+    // The mp3 test stream's file, for a server of a test's own.
+    static QString mp3File();
     // For cleanupTestCase: the recorder ends.
     void stop() { sink.reset(); }
 
