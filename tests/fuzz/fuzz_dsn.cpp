@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     check(dsn->endpoint.isValid() && !dsn->endpoint.host().isEmpty());
     check(dsn->endpoint.userInfo().isEmpty());
     check(dsn->endpoint.path().endsWith(QStringLiteral("/api/") + dsn->projectId +
-                                        QStringLiteral("/events")));
+                                        QStringLiteral("/envelope/")));
     const QString scheme = dsn->endpoint.scheme();
     check(scheme == QLatin1String("https") ||
           (scheme == QLatin1String("http") && isLoopbackHost(dsn->endpoint.host())));
