@@ -106,6 +106,18 @@ class TestCrashReporter : public QObject {
     // What waits in the reporter's queue.
     QStringList queued() const { return CrashReportQueue(database_->path() + "/queue").entries(); }
 
+    // Starts a reporter with sessions whose first delivery (the run's start) is answered with a
+    // limit on sessions for a minute; true once the reporter has had that answer.
+    bool startWithSessionsLimited() {
+        HttpAnswer limited = HttpAnswer::json("{}");
+        limited.headers << qMakePair(QByteArray("X-Sentry-Rate-Limits"),
+                                     QByteArray("60:session:organization"));
+        server_->setAnswer(kPath, limited);
+        startReporter(dsn(), CrashReporter::kPostDeadline, true);
+        QSignalSpy posted(reporter_.get(), &CrashReporter::postFinished);
+        return posted.wait() && server_->requests().size() == 1;
+    }
+
     // The hooks chained as the program chains them: main's first hook, the crash reporter's, the
     // start-up run's.
     void installProgramHooks() {
@@ -737,12 +749,7 @@ private slots:
     // A limit that a delivery's answer announces for sessions only holds sessions back: the
     // run's end waits in the queue, an error still leaves.
     void aLimitOnSessionsHoldsOnlySessions() {
-        HttpAnswer limited = HttpAnswer::json("{}");
-        limited.headers << qMakePair(QByteArray("X-Sentry-Rate-Limits"),
-                                     QByteArray("60:session:organization"));
-        server_->setAnswer(kPath, limited);
-        startReporter(dsn(), CrashReporter::kPostDeadline, true);
-        QTRY_COMPARE(server_->requests().size(), 1);
+        QVERIFY(startWithSessionsLimited());
         reporter_->endSession();
         QTest::qWait(200); // negative check: the end is held, not sent
         QCOMPARE(server_->requests().size(), 1);
@@ -835,12 +842,7 @@ private slots:
 
     // A held category waits in the queue without holding back what is behind it.
     void theQueuePassesOverWhatIsHeld() {
-        HttpAnswer limited = HttpAnswer::json("{}");
-        limited.headers << qMakePair(QByteArray("X-Sentry-Rate-Limits"),
-                                     QByteArray("60:session:organization"));
-        server_->setAnswer(kPath, limited);
-        startReporter(dsn(), CrashReporter::kPostDeadline, true);
-        QTRY_COMPARE(server_->requests().size(), 1);
+        QVERIFY(startWithSessionsLimited());
         reporter_->endSession(); // held: queued first
         QTRY_COMPARE(queued().size(), 1);
         server_->setAnswer(kPath, HttpAnswer::error(503));
