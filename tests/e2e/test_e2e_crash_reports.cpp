@@ -31,6 +31,14 @@ QByteArray brokenConfig() {
     return QByteArray("{\"sub_path\": \"sub\", \"url_hi\": \"http://127.0.0.1:9/hi.mp3\"}");
 }
 
+// The station on its port, with an app config that fails to read.
+bool serveBrokenConfig(HttpTestServer& station) {
+    if (!station.listen(VELMORA_E2E_STATION_PORT))
+        return false;
+    station.setAnswer("/app-config.php", HttpAnswer::json(brokenConfig()));
+    return true;
+}
+
 // The local receiver: envelopes posted to /api/ID/envelope/ on its port, each also saved as a
 // file in its working folder.
 class Receiver {
@@ -131,8 +139,7 @@ private slots:
         Receiver receiver;
         QVERIFY(receiver.start());
         HttpTestServer station;
-        QVERIFY(station.listen(VELMORA_E2E_STATION_PORT));
-        station.setAnswer("/app-config.php", HttpAnswer::json(brokenConfig()));
+        QVERIFY(serveBrokenConfig(station));
 
         E2eSession session;
         QVERIFY(session.startPlayer(QStringLiteral(VELMORA_REPORTING_BIN)));
@@ -180,8 +187,7 @@ private slots:
         Receiver receiver;
         QVERIFY(receiver.start());
         HttpTestServer station;
-        QVERIFY(station.listen(VELMORA_E2E_STATION_PORT));
-        station.setAnswer("/app-config.php", HttpAnswer::json(brokenConfig()));
+        QVERIFY(serveBrokenConfig(station));
 
         E2eSession session;
         QVERIFY(session.startPlayer(QStringLiteral(VELMORA_REPORTING_BIN)));
@@ -241,8 +247,7 @@ private slots:
     // is empty.
     void aReportQueuedWhileTheReceiverIsDownArrivesAtTheNextStart() {
         HttpTestServer station;
-        QVERIFY(station.listen(VELMORA_E2E_STATION_PORT));
-        station.setAnswer("/app-config.php", HttpAnswer::json(brokenConfig()));
+        QVERIFY(serveBrokenConfig(station));
 
         E2eSession session;
         QVERIFY(session.startPlayer(QStringLiteral(VELMORA_REPORTING_BIN)));

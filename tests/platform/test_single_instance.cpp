@@ -62,6 +62,20 @@ int openDescriptors() {
 #endif
 }
 
+// For a test that uses up the process's descriptors and counts them: skips where the system does
+// not list them, and under the sanitizers, whose runtime tests memory it reports on through a
+// pipe (with every descriptor taken, its vptr check calls any live object invalid).
+#if defined(__SANITIZE_ADDRESS__)
+#define SKIP_UNLESS_DESCRIPTORS_CAN_RUN_OUT()                                                      \
+    QSKIP("the sanitizers' own checks need free descriptors")
+#else
+#define SKIP_UNLESS_DESCRIPTORS_CAN_RUN_OUT()                                                      \
+    do {                                                                                           \
+        if (openDescriptors() < 0)                                                                 \
+            QSKIP("needs /proc/self/fd");                                                          \
+    } while (false)
+#endif
+
 // Runs a later start in a process of its own and returns its claim, while this process goes
 // on answering.
 Claim laterStart(const SingleInstance::Place& place,
@@ -218,13 +232,7 @@ private slots:
     // "busy" and closed at once, the others are dropped after the wait, a later start that
     // arrives meanwhile gets through once there is room, and every descriptor is given back.
     void quietConnectionsAreDropped() {
-        if (openDescriptors() < 0)
-            QSKIP("needs /proc/self/fd");
-#if defined(__SANITIZE_ADDRESS__)
-        // The sanitizers' runtime tests memory it reports on through a pipe: with every
-        // descriptor taken, its vptr check calls any live object invalid.
-        QSKIP("the sanitizers' own checks need free descriptors");
-#endif
+        SKIP_UNLESS_DESCRIPTORS_CAN_RUN_OUT();
         QTemporaryDir dir;
         SingleInstanceTimings timings;
         timings.requestWait = std::chrono::milliseconds(1500);
@@ -255,13 +263,7 @@ private slots:
 #if defined(Q_OS_WIN)
         QSKIP("descriptor limits are a Unix matter");
 #else
-        if (openDescriptors() < 0)
-            QSKIP("needs /proc/self/fd");
-#if defined(__SANITIZE_ADDRESS__)
-        // The sanitizers' runtime tests memory it reports on through a pipe: with every
-        // descriptor taken, its vptr check calls any live object invalid.
-        QSKIP("the sanitizers' own checks need free descriptors");
-#endif
+        SKIP_UNLESS_DESCRIPTORS_CAN_RUN_OUT();
         QTemporaryDir dir;
         const QString name = placeIn(dir).serverName;
         SingleInstanceTimings timings;
