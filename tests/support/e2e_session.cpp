@@ -161,9 +161,14 @@ bool E2eSession::startRecording() {
                      QStringLiteral("--format=s16le"), QStringLiteral("--channels=1"),
                      QStringLiteral("--rate=22050"), QStringLiteral("--raw"),
                      QStringLiteral("--latency-msec=50")});
-    if (!recorder_.waitForStarted(5000))
+    if (!recorder_.waitForStarted(5000)) {
+        qWarning("parec did not start: %s", qPrintable(recorder_.errorString()));
         return false;
-    return QTest::qWaitFor([this] { return !recorded_.isEmpty(); }, 10000);
+    }
+    if (QTest::qWaitFor([this] { return !recorded_.isEmpty(); }, 10000))
+        return true;
+    qWarning("parec recorded nothing in 10 s: %s", recorder_.readAllStandardError().constData());
+    return false;
 }
 
 double E2eSession::soundLevel(int ms) {
