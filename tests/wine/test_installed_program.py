@@ -166,6 +166,32 @@ def tray_icon():
     return icons[-1] if icons else None
 
 
+def parent_of(window):
+    out = run(["xwininfo", "-children", "-id", window]).stdout.decode()
+    match = re.search(r"Parent window id: (0x[0-9a-f]+)", out)
+    return match.group(1) if match else None
+
+
+def place_tray_icon(icon):
+    """Moves Wine's icon window within its slot of the tray host, to 1,1 and back to 0,0.
+
+    Docked by Wine 8.0, the icon window is either drawn at the screen's corner (its Windows
+    position, 0,0, taken within the slot: outside it and clipped away) or in its slot while Wine
+    still takes it to be at the corner; in both cases a click in the slot reaches nothing (seen:
+    no activation of the icon at all, in half of the starts on 2 cores). Wine learns where the
+    window is from a move it is told about; after one, clicks reach the icon every time.
+    Returns the slot."""
+    slot = parent_of(icon)
+    if slot is None:
+        raise Failure(f"the tray icon {icon} has no parent window")
+    run(["xdotool", "windowmove", icon, "1", "1"], check=True)
+    run(["xdotool", "windowmove", icon, "0", "0"], check=True)
+    wait_for("the tray icon in its slot of the tray host",
+             lambda: (geometry(icon) or (None,))[:2] == (geometry(slot) or (None,))[:2], 10,
+             lambda: (geometry(icon), geometry(slot)))
+    return slot
+
+
 def pointer_over(window):
     """Whether the X server has the pointer over a top-level `window` (an id, decimal or 0x hex)
     and not over a window on top of it, such as a tooltip."""
@@ -574,10 +600,12 @@ class Run:
 
         wait_for("no tray menu open before the right click", lambda: not menus(), 10,
                  lambda: [geometry(w) for w in menus()])
-        # Onto the icon, and pressed once the pointer is there. Under Wine 8.0 the menu now and
-        # then closes again by itself a moment after it opened (docs/windows.md): a menu counts
-        # as open once it is still shown half a second later, and the icon is pressed again
-        # while there is none, until the deadline. How many presses it took is printed.
+        place_tray_icon(icon)
+        # Onto the icon, and pressed once the pointer is there. Under Wine 8.0 a right click
+        # while the main window is active opens the menu and closes it again at once (the
+        # program is deactivated right after; docs/windows.md): a menu counts as open once it is
+        # still shown half a second later, and the icon is pressed again while there is none,
+        # until the deadline. How many presses it took is printed.
         run(["xdotool", "mousemove", "--window", icon, "12", "12"], check=True)
         wait_for("the pointer on the tray icon", lambda: pointer_in(icon), 10)
         presses = []
@@ -599,7 +627,7 @@ class Run:
                         "a second later)", opened, 30)
         if len(presses) > 1:
             log(f"   the menu stayed open after right click {len(presses)}; the ones before "
-                "opened nothing or a menu that closed by itself")
+                "opened none that stayed")
         return menu
 
     def choose(self, menu, index, entries=5):
