@@ -5,6 +5,7 @@
 #include "common/spawn.h"
 #include "generated/l10n.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 
 VolumeControl::VolumeControl(AudioRepositoryImpl& audio, CustomTrayListener& trayListener,
@@ -18,6 +19,13 @@ VolumeControl::VolumeControl(AudioRepositoryImpl& audio, CustomTrayListener& tra
     storeTimer_.setSingleShot(true);
     storeTimer_.setInterval(timings.storeAfter);
     connect(&storeTimer_, &QTimer::timeout, this, [this] { spawn(store()); });
+    // A change made just before the program ends has not rested yet: it is stored as it ends.
+    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
+        if (storeTimer_.isActive()) {
+            storeTimer_.stop();
+            spawn(store());
+        }
+    });
     connect(&trayListener_, &CustomTrayListener::iconWheelTurned, this, &VolumeControl::step);
     if (volume_.muted)
         trayListener_.setToolTip(

@@ -20,9 +20,9 @@ struct VolumeControlTimings {
 
 // The listener's volume, as the wheel over the play face, the keys, the desktop's media controls
 // and the wheel over the tray icon change it. Every change goes to the audio repository at once
-// and is stored (keys "volume" and "muted") after it has rested. A step or a level set from the
-// desktop also unmutes: a listener who turns the volume wants to hear it. While muted, the tray
-// icon's tooltip names the level.
+// and is stored (keys "volume" and "muted") after it has rested, or as the program ends. A step or
+// a level set from the desktop also unmutes: a listener who turns the volume wants to hear it.
+// While muted, the tray icon's tooltip names the level.
 //
 // Starts from the audio repository's volume (read from the store at start).
 class VolumeControl : public QObject {

@@ -6,6 +6,7 @@
 
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 using namespace std::chrono_literals;
 
@@ -82,6 +83,23 @@ private slots:
         QCOMPARE(rig.stores(), QStringList());
         QTRY_COMPARE(rig.stores(), (QStringList{"setInt(volume, 20)", "setBool(muted, true)"}));
         QTest::qWait(int(3 * kRest.count())); // negative check: stored once
+        QCOMPARE(rig.stores().size(), 2);
+    }
+
+    // A change that has not rested when the program ends is stored as it ends, once; with
+    // nothing waiting, nothing is written.
+    void aChangeNotRestedIsStoredAtTheEnd() {
+        Rig rig(ListenerVolume{50, false});
+        const auto endProgram = [] {
+            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+            QCoreApplication::exec();
+        };
+        endProgram();
+        QCOMPARE(rig.stores(), QStringList());
+        rig.control->step(-1);
+        endProgram();
+        QCOMPARE(rig.stores(), (QStringList{"setInt(volume, 45)", "setBool(muted, false)"}));
+        QTest::qWait(int(3 * kRest.count())); // negative check: the timer no longer runs
         QCOMPARE(rig.stores().size(), 2);
     }
 
