@@ -114,13 +114,9 @@ void HomeBloc::onTrayKey(const QString& key) {
     } else if (key == CustomTrayListener::key(CustomTrayListener::ToggleQuality)) {
         add(HomeEvents::ToggleQuality{!state().playInfo().isBestQuality()});
     } else if (key == CustomTrayListener::key(CustomTrayListener::HideInTray)) {
-        spawn(toggleHideInTray(&trayListener_));
+        spawn(trayListener_.toggleHideInTray()); // which loads the texts it labels the menu with
     }
     // Every other key is the tray listener's own business.
-}
-
-QCoro::Task<void> HomeBloc::toggleHideInTray(CustomTrayListener* trayListener) {
-    co_await trayListener->toggleHideInTray(); // which loads the texts it labels the menu with
 }
 
 QCoro::Task<void> HomeBloc::_handleInit() {

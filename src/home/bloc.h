@@ -110,7 +110,6 @@ private:
     QCoro::Task<void> _handleUpdatePlayingInfo(PlayInfo playingInfo);
 
     void onTrayKey(const QString& key);
-    static QCoro::Task<void> toggleHideInTray(CustomTrayListener* trayListener);
 
     void startTitlePoll();
     void cancelTitlePoll();
