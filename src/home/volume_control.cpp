@@ -28,8 +28,12 @@ VolumeControl::VolumeControl(AudioRepositoryImpl& audio, CustomTrayListener& tra
     });
     connect(&trayListener_, &CustomTrayListener::iconWheelTurned, this, &VolumeControl::step);
     if (volume_.muted)
-        trayListener_.setToolTip(
-            toolTip(AppLocalizations::loadNow(AppLocalizations::textsLocale()), volume_));
+        showToolTip();
+}
+
+void VolumeControl::showToolTip() {
+    trayListener_.setToolTip(
+        toolTip(AppLocalizations::loadNow(AppLocalizations::textsLocale()), volume_));
 }
 
 QString VolumeControl::toolTip(const AppLocalizations& texts, ListenerVolume volume) {
@@ -62,8 +66,7 @@ void VolumeControl::change(ListenerVolume volume) {
     volume_ = volume;
     audio_.setListenerVolume(volume);
     if (before.muted || volume.muted)
-        trayListener_.setToolTip(
-            toolTip(AppLocalizations::loadNow(AppLocalizations::textsLocale()), volume));
+        showToolTip();
     storeTimer_.start(); // restarted by every change: stored once it rests
     emit changed(volume);
 }

@@ -50,6 +50,8 @@ signals:
 
 private:
     void change(ListenerVolume volume);
+    // The tray icon's tooltip for the current volume.
+    void showToolTip();
     QCoro::Task<void> store();
 
     AudioRepositoryImpl& audio_;
