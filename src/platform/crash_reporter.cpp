@@ -147,12 +147,21 @@ QByteArray CrashReporter::sessionEnvelope(const CrashSessionFacts& given) const 
     CrashSessionFacts facts = given;
     facts.release = options_.release;
     facts.environment = options_.environment;
+    return envelope("session", sessionPayload(facts));
+}
+
+QByteArray CrashReporter::envelope(const char* type, const Json& payload, const QString& eventId,
+                                   const QList<EnvelopeItem>& more) const {
     Json header;
+    if (!eventId.isEmpty())
+        header["event_id"] = eventId.toStdString();
     header["sent_at"] = rfc3339(QDateTime::currentDateTimeUtc());
     header["dsn"] = dsn_->dsn.toStdString();
     header["sdk"] = {{"name", "velmora"}, {"version", build_settings::kVersion}};
-    return envelopeBytes(header, {{Json{{"type", "session"}},
-                                   QByteArray::fromStdString(sessionPayload(facts).dump())}});
+    const std::string text = payload.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    QList<EnvelopeItem> items{{Json{{"type", type}}, QByteArray::fromStdString(text)}};
+    items += more;
+    return envelopeBytes(header, items);
 }
 
 void CrashReporter::queueUnendedSessions() {
@@ -208,14 +217,7 @@ void CrashReporter::sendStartupTrace() {
     facts.release = options_.release;
     facts.environment = options_.environment;
     facts.version = QString::fromLatin1(build_settings::kVersion);
-    Json header;
-    header["event_id"] = facts.eventId.toStdString();
-    header["sent_at"] = rfc3339(QDateTime::currentDateTimeUtc());
-    header["dsn"] = dsn_->dsn.toStdString();
-    header["sdk"] = {{"name", "velmora"}, {"version", build_settings::kVersion}};
-    const QByteArray payload = QByteArray::fromStdString(
-        transactionPayload(facts).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
-    deliver(envelopeBytes(header, {{Json{{"type", "transaction"}}, payload}}),
+    deliver(envelope("transaction", transactionPayload(facts), facts.eventId),
             rateLimitCategory(QStringLiteral("transaction")));
 }
 
@@ -335,16 +337,7 @@ QByteArray CrashReporter::envelopeOf(CrashEventFacts& facts,
     facts.arch = QSysInfo::currentCpuArchitecture();
     facts.tags = tags();
 
-    Json header;
-    header["event_id"] = facts.eventId.toStdString();
-    header["sent_at"] = rfc3339(QDateTime::currentDateTimeUtc());
-    header["dsn"] = dsn_->dsn.toStdString();
-    header["sdk"] = {{"name", "velmora"}, {"version", build_settings::kVersion}};
-    const std::string payload =
-        eventPayload(facts).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-    QList<EnvelopeItem> items{{Json{{"type", "event"}}, QByteArray::fromStdString(payload)}};
-    items += more;
-    return envelopeBytes(header, items);
+    return envelope("event", eventPayload(facts), facts.eventId, more);
 }
 
 int CrashReporter::queueNativeCrashes() {

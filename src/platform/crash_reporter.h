@@ -131,6 +131,10 @@ private:
     int queueNativeCrashes();
     // The envelope of one session update.
     QByteArray sessionEnvelope(const CrashSessionFacts& facts) const;
+    // One payload of `type` with the envelope's header (naming the event when there is one),
+    // then any further items.
+    QByteArray envelope(const char* type, const Json& payload, const QString& eventId = {},
+                        const QList<EnvelopeItem>& more = {}) const;
     // Ends the sessions of earlier runs that did not end normally: "crashed" where the run left
     // a crash record, "abnormal" where it left nothing. Called before the records are queued.
     void queueUnendedSessions();
