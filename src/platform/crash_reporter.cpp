@@ -184,14 +184,18 @@ void CrashReporter::queueUnendedSessions() {
             CrashSessionFacts facts;
             facts.sid = QString::fromStdString(state["sid"].get<std::string>());
             facts.status = crashed ? QStringLiteral("crashed") : QStringLiteral("abnormal");
-            facts.started = QDateTime::fromString(
-                QString::fromStdString(state.value("started", std::string())), Qt::ISODateWithMs);
+            // A field of another type (a damaged file) counts as missing.
+            const Json started = state.value("started", Json());
+            if (started.is_string())
+                facts.started = QDateTime::fromString(
+                    QString::fromStdString(started.get<std::string>()), Qt::ISODateWithMs);
             // The run ended when it last left a trace: its crash record, or its session file.
             facts.timestamp =
                 QFileInfo(crashed ? (QFile::exists(record) ? record : dump) : file.fileName())
                     .lastModified()
                     .toUTC();
-            facts.errors = state.value("errors", 0) + (crashed ? 1 : 0);
+            const Json errors = state.value("errors", Json());
+            facts.errors = (errors.is_number_integer() ? errors.get<int>() : 0) + (crashed ? 1 : 0);
             if (facts.started.isValid())
                 keep(sessionEnvelope(facts), rateLimitCategory(QStringLiteral("session")));
         }

@@ -671,6 +671,38 @@ private slots:
     // Over two runs: a normal end leaves nothing for the next start; a run that did not end
     // normally is ended by the next start, "crashed" where it left a crash record, "abnormal"
     // where it left nothing.
+    // A session file of an earlier run that is damaged (a field of the wrong type, not JSON at
+    // all) neither stops the start nor stays: the program runs, the file goes, and the run it
+    // speaks of is ended as far as the file still tells.
+    void aDamagedSessionFileIsPassedOver_data() {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("ended"); // whether that run's end is sent
+        const QByteArray sid = "\"sid\": \"0b6a3cf1-7b7e-4d6e-9d4e-3f1a2b3c4d5e\"";
+        QTest::newRow("start a number") << "{" + sid + ", \"started\": 17, \"errors\": 0}" << false;
+        QTest::newRow("errors a string")
+            << "{" + sid + ", \"started\": \"2026-12-31T09:00:00.000Z\", \"errors\": \"two\"}"
+            << true;
+        QTest::newRow("sid a number") << QByteArray("{\"sid\": 5}") << false;
+        QTest::newRow("not JSON") << QByteArray("{\"sid\": ") << false;
+    }
+    void aDamagedSessionFileIsPassedOver() {
+        QFETCH(QByteArray, content);
+        QFETCH(bool, ended);
+        const QString path = database_->path() + "/session-0123456789abcdef0123456789abcdef.json";
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(content);
+        }
+        startReporter(dsn(), CrashReporter::kPostDeadline, true);
+        QCOMPARE(appRuns_, 1);
+        QVERIFY(!QFile::exists(path));
+        // This run's start, and the earlier run's end where the file still tells enough.
+        QTRY_COMPARE(server_->requests().size(), ended ? 2 : 1);
+        QTest::qWait(200); // negative check: nothing more is sent
+        QCOMPARE(server_->requests().size(), ended ? 2 : 1);
+    }
+
     void theNextStartEndsTheSessionOfTheRunBefore_data() {
         QTest::addColumn<bool>("endedNormally");
         QTest::addColumn<bool>("crashRecord");
