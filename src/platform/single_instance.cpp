@@ -92,7 +92,7 @@ SingleInstance::SingleInstance(Place place, SingleInstanceTimings timings, QObje
 SingleInstance::~SingleInstance() {
     // The open connections go with the server; none of them may call back into this object
     // while it is being taken apart.
-    for (QLocalSocket* socket : server_.findChildren<QLocalSocket*>())
+    for (QLocalSocket* socket : std::as_const(open_))
         socket->disconnect(this);
 }
 
@@ -200,7 +200,7 @@ void SingleInstance::checkListening() {
 
 void SingleInstance::onNewConnection() {
     while (QLocalSocket* socket = server_.nextPendingConnection()) {
-        if (connections_ >= kMaxConnections) {
+        if (open_.size() >= kMaxConnections) {
             // Closed at once, with a word for a later start, which tries again.
             connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
             socket->write(busyReply());
@@ -209,8 +209,7 @@ void SingleInstance::onNewConnection() {
                 socket->deleteLater();
             continue;
         }
-        ++connections_;
-        socket->setProperty("counted", true);
+        open_.insert(socket);
         connect(socket, &QLocalSocket::disconnected, this, [this, socket] { drop(socket); });
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] { onReadyRead(socket); });
         // One that keeps quiet is dropped.
@@ -234,10 +233,8 @@ void SingleInstance::onReadyRead(QLocalSocket* socket) {
 }
 
 void SingleInstance::drop(QLocalSocket* socket) {
-    if (!socket->property("counted").toBool())
+    if (!open_.remove(socket))
         return;
-    socket->setProperty("counted", false);
-    --connections_;
     socket->disconnect(this);
     socket->abort();
     socket->deleteLater();

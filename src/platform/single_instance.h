@@ -3,6 +3,7 @@
 #include <QLocalServer>
 #include <QLockFile>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QTimer>
 #include <chrono>
@@ -104,7 +105,7 @@ private:
     std::unique_ptr<QLockFile> lock_;
     QLocalServer server_;
     QTimer listenCheck_;
-    int connections_ = 0;  // open connections that count against kMaxConnections
-    bool stopped_ = false; // found not listening, and not listening again yet
+    QSet<QLocalSocket*> open_; // open connections, counted against kMaxConnections
+    bool stopped_ = false;     // found not listening, and not listening again yet
     QString problem_;
 };
