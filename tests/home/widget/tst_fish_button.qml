@@ -250,8 +250,18 @@ ScreenTestCase {
         ring.painted.connect(() => { painted = true })
         ring.requestPaint()
         tryVerify(() => painted)
-        waitForRendering(fish)
-        const image = grabImage(fish) // at the window's top left
+        // Taken while the ring is fully shown: it starts to fade 1.5 s after the change, which a
+        // slow run (under Wine) has reached by the time the picture is taken. Its opacity only
+        // falls between two flashes, so at 1 after the picture it was 1 in it.
+        let image = null
+        for (let attempt = 0; attempt < 5; ++attempt) {
+            ring.flash()
+            waitForRendering(fish)
+            image = grabImage(fish) // at the window's top left
+            if (ring.opacity === 1)
+                break
+        }
+        compare(ring.opacity, 1, "the picture was taken while the ring was fully shown")
         const r = ring.width / 2 - 4
         const at = (degrees) => {
             const a = (degrees - 90) * Math.PI / 180
