@@ -668,9 +668,6 @@ private slots:
                 QDateTime::fromString(text(start["started"]), Qt::ISODateWithMs));
     }
 
-    // Over two runs: a normal end leaves nothing for the next start; a run that did not end
-    // normally is ended by the next start, "crashed" where it left a crash record, "abnormal"
-    // where it left nothing.
     // A session file of an earlier run that is damaged (a field of the wrong type, not JSON at
     // all) neither stops the start nor stays: the program runs, the file goes, and the run it
     // speaks of is ended as far as the file still tells.
@@ -703,6 +700,9 @@ private slots:
         QCOMPARE(server_->requests().size(), ended ? 2 : 1);
     }
 
+    // Over two runs: a normal end leaves nothing for the next start; a run that did not end
+    // normally is ended by the next start, "crashed" where it left a crash record, "abnormal"
+    // where it left nothing.
     void theNextStartEndsTheSessionOfTheRunBefore_data() {
         QTest::addColumn<bool>("endedNormally");
         QTest::addColumn<bool>("crashRecord");

@@ -179,8 +179,7 @@ def place_tray_icon(icon):
     position, 0,0, taken within the slot: outside it and clipped away) or in its slot while Wine
     still takes it to be at the corner; in both cases a click in the slot reaches nothing (seen:
     no activation of the icon at all, in half of the starts on 2 cores). Wine learns where the
-    window is from a move it is told about; after one, clicks reach the icon every time.
-    Returns the slot."""
+    window is from a move it is told about; after one, clicks reach the icon every time."""
     slot = parent_of(icon)
     if slot is None:
         raise Failure(f"the tray icon {icon} has no parent window")
@@ -189,7 +188,6 @@ def place_tray_icon(icon):
     wait_for("the tray icon in its slot of the tray host",
              lambda: (geometry(icon) or (None,))[:2] == (geometry(slot) or (None,))[:2], 10,
              lambda: (geometry(icon), geometry(slot)))
-    return slot
 
 
 def pointer_over(window):
